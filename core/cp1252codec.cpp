@@ -1,0 +1,86 @@
+#include "cp1252codec.h"
+
+#include <array>
+
+namespace Cp1252Codec {
+namespace {
+
+// Characters of the bytes 0x80 to 0x9F; the undefined ones stand for themselves.
+constexpr std::array<char16_t, 32> high = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The byte for a character, or -1 when the code page has none.
+int byteFor(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (std::size_t i = 0; i < high.size(); ++i) {
+        if (high[i] == c)
+            return int(0x80 + i);
+    }
+    return -1;
+}
+
+char32_t codePointAt(QStringView text, qsizetype i, qsizetype* units)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+        *units = 2;
+        return QChar::surrogateToUcs4(c, text[i + 1]);
+    }
+    *units = 1;
+    return c.unicode();
+}
+
+}  // namespace
+
+QString decode(const QByteArray& bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        *out++ = QChar(b >= 0x80 && b < 0xA0 ? high[b - 0x80] : char16_t(b));
+    }
+    return text;
+}
+
+QByteArray encode(QStringView text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const int b = byteFor(text[i].unicode());
+        if (b >= 0) {
+            bytes.append(char(b));
+            ++i;
+            continue;
+        }
+        qsizetype units = 1;
+        const char32_t cp = codePointAt(text, i, &units);
+        bytes.append("&#").append(QByteArray::number(uint(cp))).append(';');
+        i += units;
+    }
+    return bytes;
+}
+
+std::optional<Unencodable> firstUnencodable(QStringView text)
+{
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != u'\n')))
+            ++line;
+        if (byteFor(c) < 0) {
+            qsizetype units = 1;
+            return Unencodable{i, codePointAt(text, i, &units), line};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace Cp1252Codec

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The files the program reads and writes: pages, the preview copy, and the pages beside the program.
+namespace PageFile {
+
+// The most bytes a page may hold to be opened.
+inline constexpr qint64 sizeLimit = 50000;
+
+struct Failure {
+    QString path;
+    QString reason;  // the system's words
+};
+
+struct ReadResult {
+    enum class Status { Read, TooLarge, Failed };
+    Status status = Status::Failed;
+    QString text;     // the whole file, when read
+    Failure failure;  // when failed
+};
+
+// The whole file as text. A file over the limit is refused, also when it grows after it was measured.
+ReadResult read(const QString& path);
+
+// The text and one CR LF, replacing the file atomically; nothing on success.
+std::optional<Failure> write(const QString& path, const QString& text);
+
+QString previewCopyPath(const QString& applicationFolder);
+QString startPagePath(const QString& applicationFolder);
+QString tutorialPagePath(const QString& applicationFolder);
+
+}  // namespace PageFile

@@ -1,0 +1,15 @@
+#include "unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (!dropRootPrivileges()) {
+        std::perror("cannot leave root for the permission tests");
+        return 1;
+    }
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
