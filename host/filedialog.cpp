@@ -1,0 +1,55 @@
+#include "filedialog.h"
+
+#include <QFileDialog>
+
+FileDialog::FileDialog(QWidget* owner)
+    : QObject(owner)
+    , owner(owner)
+{
+}
+
+QString FileDialog::filter()
+{
+    return QStringLiteral("HTML Files (*.htm)");
+}
+
+bool FileDialog::ShowOpen()
+{
+    return show(Mode::Open);
+}
+
+void FileDialog::ShowSave()
+{
+    show(Mode::Save);
+}
+
+void FileDialog::setChooser(Chooser newChooser)
+{
+    chooser = std::move(newChooser);
+}
+
+bool FileDialog::show(Mode mode)
+{
+    const Request request{mode, title, fileName};
+    const std::optional<QString> chosen = chooser ? chooser(request) : askPerson(request);
+    if (!chosen)
+        return false;
+    fileName = *chosen;
+    return true;
+}
+
+std::optional<QString> FileDialog::askPerson(const Request& request) const
+{
+    QFileDialog dialog(owner, request.title);
+    dialog.setNameFilter(filter());
+    dialog.setDefaultSuffix(QStringLiteral("htm"));
+    // Open accepts a name that does not exist yet, and Save replaces a file without asking.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(request.mode == Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// The open and save dialog. Its title and file name carry over from one use to the next.
+class FileDialog : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { Open, Save };
+    struct Request {
+        Mode mode;
+        QString title;
+        QString fileName;  // the name the dialog starts on
+    };
+    // What the person in front of the dialog answers: a chosen path, or nothing for a cancel.
+    using Chooser = std::function<std::optional<QString>(const Request&)>;
+
+    explicit FileDialog(QWidget* owner);
+
+    QString DialogTitle() const { return title; }
+    void setDialogTitle(const QString& text) { title = text; }
+    QString FileName() const { return fileName; }
+    void setFileName(const QString& name) { fileName = name; }
+
+    // Modal. True when a file was chosen; FileName then holds its full path.
+    bool ShowOpen();
+    // Modal. FileName holds the chosen path, or after a cancel the name it held before.
+    void ShowSave();
+
+    void setChooser(Chooser chooser);
+
+    static QString filter();
+
+private:
+    bool show(Mode mode);
+    std::optional<QString> askPerson(const Request& request) const;
+
+    QWidget* owner;
+    QString title;
+    QString fileName;
+    Chooser chooser;
+};

@@ -1,0 +1,373 @@
+#include "form1.h"
+
+#include "browserpane.h"
+#include "caption.h"
+#include "codebox.h"
+#include "codeprinter.h"
+#include "cp1252codec.h"
+#include "filedialog.h"
+#include "form2.h"
+#include "form4.h"
+#include "formlayout.h"
+#include "messagebox.h"
+#include "module1.h"
+#include "pagefile.h"
+#include "pagetexts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// Places in twips; tab is the place in the focus order.
+constexpr ControlPlace form1Layout[] = {
+    {"FrmTitle", 0, 3720, 10215, 3735, 2, "Site View"},
+    {"Wbrtest", 120, 240, 9975, 3375, 3, nullptr},
+    {"cmdviewnosave", 3960, 3240, 3735, 375, 1, "View Below Without Saving Changes"},
+    {"Cmdviewsave", 120, 3240, 3735, 375, 0, "View Below and Save File"},
+    {"FrmCode", 0, 0, 10215, 3735, 4, "Code Input"},
+    {"CmdPrint", 7920, 480, 975, 375, 5, "Print Code"},
+    {"FrmToolbox", 7800, 240, 2295, 3375, 12, "HTML Toolbox"},
+    {"CmdTable", 120, 2400, 2055, 375, 26, "Table Code"},
+    {"CmdScript", 120, 2880, 2055, 375, 25, "Script Code"},
+    {"CmdHtag", 1680, 1800, 495, 375, 24, "<H>"},
+    {"CboHtags", 1200, 1800, 495, 315, 23, nullptr},
+    {"CmdTutorial", 1200, 240, 975, 375, 22, "Tutorial"},
+    {"CmdParatag", 600, 1800, 495, 375, 21, "<P>"},
+    {"Cmdbrtag", 1200, 1440, 975, 375, 20, "<BR>"},
+    {"Cmdmailtotag", 120, 1080, 975, 375, 19, "E-mail Link "},
+    {"CmdUndtag", 120, 1800, 495, 375, 18, "<U>"},
+    {"CmdItalTags", 600, 1440, 495, 375, 17, "<I>"},
+    {"CmdBoldTags", 120, 1440, 495, 375, 16, "<B>"},
+    {"CmdCenterTag", 1200, 1080, 975, 375, 15, "<CENTER>"},
+    {"CmdImgTag", 1200, 720, 975, 375, 14, "Image"},
+    {"CMDlinkTag", 120, 720, 975, 375, 13, "Link"},
+    {"Txthtml", 1200, 240, 6495, 2895, 11, nullptr},
+    {"CmdNew", 120, 240, 975, 495, 10, "New"},
+    {"CmdOpen", 120, 840, 975, 495, 9, "Open"},
+    {"CmdSave", 120, 1440, 975, 495, 8, "Save"},
+    {"CmdSaveAs", 120, 2040, 975, 495, 7, "Save As"},
+    {"Cmdexit", 120, 2640, 975, 495, 6, "Exit"},
+};
+
+constexpr int clientWidth = 10230;
+constexpr int clientHeight = 7560;
+constexpr int windowLeft = 900;
+constexpr int windowTop = 855;
+
+using FormLayout::make;
+
+}  // namespace
+
+Form1::Form1(const QString& applicationFolder)
+    : applicationFolder(applicationFolder)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(Caption::bare());
+
+    FrmCode = make<QGroupBox>(this, "FrmCode");
+    Txthtml = make<CodeBox>(FrmCode, "Txthtml");
+    CmdNew = make<QPushButton>(FrmCode, "CmdNew");
+    CmdOpen = make<QPushButton>(FrmCode, "CmdOpen");
+    CmdSave = make<QPushButton>(FrmCode, "CmdSave");
+    CmdSaveAs = make<QPushButton>(FrmCode, "CmdSaveAs");
+    Cmdexit = make<QPushButton>(FrmCode, "Cmdexit");
+    FrmToolbox = make<QGroupBox>(FrmCode, "FrmToolbox");
+    CMDlinkTag = make<QPushButton>(FrmToolbox, "CMDlinkTag");
+    CmdImgTag = make<QPushButton>(FrmToolbox, "CmdImgTag");
+    CmdCenterTag = make<QPushButton>(FrmToolbox, "CmdCenterTag");
+    CmdBoldTags = make<QPushButton>(FrmToolbox, "CmdBoldTags");
+    CmdItalTags = make<QPushButton>(FrmToolbox, "CmdItalTags");
+    CmdUndtag = make<QPushButton>(FrmToolbox, "CmdUndtag");
+    Cmdmailtotag = make<QPushButton>(FrmToolbox, "Cmdmailtotag");
+    Cmdbrtag = make<QPushButton>(FrmToolbox, "Cmdbrtag");
+    CmdParatag = make<QPushButton>(FrmToolbox, "CmdParatag");
+    CmdTutorial = make<QPushButton>(FrmToolbox, "CmdTutorial");
+    CboHtags = make<QComboBox>(FrmToolbox, "CboHtags");
+    CmdHtag = make<QPushButton>(FrmToolbox, "CmdHtag");
+    CmdScript = make<QPushButton>(FrmToolbox, "CmdScript");
+    CmdTable = make<QPushButton>(FrmToolbox, "CmdTable");
+    CmdPrint = make<QPushButton>(FrmCode, "CmdPrint");
+    FrmTitle = make<QGroupBox>(this, "FrmTitle");
+    Wbrtest = make<BrowserPane>(FrmTitle, "Wbrtest");
+    Cmdviewsave = make<QPushButton>(this, "Cmdviewsave");
+    cmdviewnosave = make<QPushButton>(this, "cmdviewnosave");
+    CDBAll = new FileDialog(this);
+    CDBAll->setObjectName(QStringLiteral("CDBAll"));
+    MsgBox = new MessageBox(this);
+
+    CboHtags->setEditable(true);
+    CboHtags->setInsertPolicy(QComboBox::NoInsert);
+    CboHtags->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                        QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")});
+    CboHtags->setCurrentIndex(-1);
+    CboHtags->setEditText(QStringLiteral("H"));
+    CboHtags->lineEdit()->installEventFilter(this);
+
+    FormLayout::apply(this, form1Layout);
+    // These buttons overlap the frames and stand in front of them.
+    Cmdviewsave->raise();
+    cmdviewnosave->raise();
+    CmdPrint->raise();
+    for (auto* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
+
+    resize(FormLayout::pixels(clientWidth), FormLayout::pixels(clientHeight));
+    move(FormLayout::pixels(windowLeft), FormLayout::pixels(windowTop));
+    Cmdviewsave->setFocus();
+
+    connect(Cmdexit, &QPushButton::clicked, this, &Form1::Cmdexit_Click);
+    connect(CmdNew, &QPushButton::clicked, this, &Form1::CmdNew_Click);
+    connect(CmdOpen, &QPushButton::clicked, this, &Form1::CmdOpen_Click);
+    connect(CmdSave, &QPushButton::clicked, this, &Form1::CmdSave_Click);
+    connect(CmdSaveAs, &QPushButton::clicked, this, &Form1::CmdSaveAs_Click);
+    connect(Cmdviewsave, &QPushButton::clicked, this, &Form1::Cmdviewsave_Click);
+    connect(cmdviewnosave, &QPushButton::clicked, this, &Form1::cmdviewnosave_Click);
+    connect(CmdTutorial, &QPushButton::clicked, this, &Form1::CmdTutorial_Click);
+    connect(CmdPrint, &QPushButton::clicked, this, &Form1::CmdPrint_Click);
+    connect(CMDlinkTag, &QPushButton::clicked, this, &Form1::CMDlinkTag_Click);
+    connect(Cmdmailtotag, &QPushButton::clicked, this, &Form1::Cmdmailtotag_Click);
+    connect(CmdImgTag, &QPushButton::clicked, this, &Form1::CmdImgTag_Click);
+    connect(CmdCenterTag, &QPushButton::clicked, this, &Form1::CmdCenterTag_Click);
+    connect(CmdBoldTags, &QPushButton::clicked, this, &Form1::CmdBoldTags_Click);
+    connect(CmdItalTags, &QPushButton::clicked, this, &Form1::CmdItalTags_Click);
+    connect(Cmdbrtag, &QPushButton::clicked, this, &Form1::Cmdbrtag_Click);
+    connect(CmdUndtag, &QPushButton::clicked, this, &Form1::CmdUndtag_Click);
+    connect(CmdParatag, &QPushButton::clicked, this, &Form1::CmdParatag_Click);
+    connect(CboHtags, &QComboBox::activated, this, &Form1::CboHtags_Click);
+    connect(CmdHtag, &QPushButton::clicked, this, &Form1::CmdHtag_Click);
+    connect(CmdTable, &QPushButton::clicked, this, &Form1::CmdTable_Click);
+    connect(CmdScript, &QPushButton::clicked, this, &Form1::CmdScript_Click);
+
+    Form_Load();
+}
+
+void Form1::Form_Load()
+{
+    Wbrtest->Navigate(PageFile::startPagePath(applicationFolder));
+    Txthtml->hide();
+}
+
+void Form1::Cmdexit_Click()
+{
+    close();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    // Nothing outlives the main window: its dialogs close with it and the program ends.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this)
+            window->close();
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only a choice from the heading list counts; Enter in the typing field commits nothing.
+    if (watched == CboHtags->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::CmdNew_Click()
+{
+    Txthtml->show();
+    Txthtml->replaceWholeText(PageTexts::newPage());
+    setWindowTitle(Caption::untitled());
+}
+
+void Form1::CmdOpen_Click()
+{
+    CDBAll->setDialogTitle(QStringLiteral("Open File"));
+    if (!CDBAll->ShowOpen())
+        return;
+    const QString path = CDBAll->FileName();
+    const PageFile::ReadResult read = PageFile::read(path);
+    if (read.status == PageFile::ReadResult::Status::TooLarge) {
+        MsgBox->inform(QStringLiteral("The file is too large to open."));
+        return;
+    }
+    if (read.status == PageFile::ReadResult::Status::Failed) {
+        reportFailure(tr("The file %1 could not be opened."), path, read.failure.reason);
+        return;
+    }
+    // The preview copy is written first, so that a failure leaves the window as it was.
+    const QString preview = PageFile::previewCopyPath(applicationFolder);
+    if (const auto failure = PageFile::write(preview, read.text)) {
+        reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
+        return;
+    }
+    setWindowTitle(Caption::forPath(path));
+    Txthtml->replaceWholeText(read.text);
+    Wbrtest->Navigate(preview);
+}
+
+void Form1::CmdSave_Click()
+{
+    saveToCaptionOrAsk();
+}
+
+void Form1::CmdSaveAs_Click()
+{
+    if (const auto path = askSavePath())
+        savePage(*path);
+}
+
+void Form1::Cmdviewsave_Click()
+{
+    if (saveToCaptionOrAsk())
+        Wbrtest->Navigate(*Caption::pathFrom(windowTitle()));
+}
+
+void Form1::cmdviewnosave_Click()
+{
+    const QString preview = PageFile::previewCopyPath(applicationFolder);
+    if (const auto failure = PageFile::write(preview, Txthtml->wholeText())) {
+        reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
+        return;
+    }
+    Wbrtest->Navigate(preview);
+}
+
+void Form1::CmdTutorial_Click()
+{
+    Wbrtest->Navigate(PageFile::tutorialPagePath(applicationFolder));
+}
+
+void Form1::CmdPrint_Click()
+{
+    if (const auto failure = CodePrinter::print(Txthtml->wholeText()))
+        MsgBox->inform(tr("The code could not be printed.\n\n%1").arg(*failure));
+}
+
+std::optional<QString> Form1::askSavePath()
+{
+    CDBAll->setDialogTitle(QStringLiteral("Save File As"));
+    CDBAll->setFileName(QString());
+    CDBAll->ShowSave();
+    const QString path = CDBAll->FileName();
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+bool Form1::saveToCaptionOrAsk()
+{
+    std::optional<QString> path = Caption::saveTarget(windowTitle());
+    if (!path)
+        path = askSavePath();
+    return path && savePage(*path);
+}
+
+bool Form1::savePage(const QString& path)
+{
+    const QString text = Txthtml->wholeText();
+    if (const auto first = Cp1252Codec::firstUnencodable(text)) {
+        const QString character = QString::fromUcs4(&first->codePoint, 1);
+        const QString reference = QStringLiteral("&#%1;").arg(uint(first->codePoint));
+        const QString question =
+            tr("This page holds characters that an 8-bit page file cannot hold. The first of them is "
+               "\"%1\" on line %2.\n\nChoose OK to save each such character as an HTML character "
+               "reference (this one as %3), or Cancel to save nothing.")
+                .arg(character)
+                .arg(first->line)
+                .arg(reference);
+        if (!MsgBox->confirm(question))
+            return false;
+    }
+    if (const auto failure = PageFile::write(path, text)) {
+        reportFailure(tr("The file %1 could not be saved."), path, failure->reason);
+        return false;
+    }
+    setWindowTitle(Caption::forPath(path));
+    return true;
+}
+
+void Form1::reportFailure(const QString& what, const QString& path, const QString& reason)
+{
+    MsgBox->inform(what.arg(QDir::toNativeSeparators(path)) + QStringLiteral("\n\n") + reason);
+}
+
+void Form1::CMDlinkTag_Click()
+{
+    Txthtml->insertAtCaret(PageTexts::fixedSnippet(PageTexts::Snippet::Link));
+}
+
+void Form1::Cmdmailtotag_Click()
+{
+    Txthtml->insertAtCaret(PageTexts::fixedSnippet(PageTexts::Snippet::MailtoLink));
+}
+
+void Form1::CmdImgTag_Click()
+{
+    Txthtml->insertAtCaret(PageTexts::fixedSnippet(PageTexts::Snippet::Image));
+}
+
+void Form1::CmdCenterTag_Click()
+{
+    Txthtml->insertAtCaret(PageTexts::fixedSnippet(PageTexts::Snippet::Center));
+}
+
+void Form1::CmdBoldTags_Click()
+{
+    Txthtml->insertAtCaret(PageTexts::fixedSnippet(PageTexts::Snippet::Bold));
+}
+
+void Form1::CmdItalTags_Click()
+{
+    Txthtml->insertAtCaret(PageTexts::fixedSnippet(PageTexts::Snippet::Italic));
+}
+
+void Form1::Cmdbrtag_Click()
+{
+    Txthtml->insertAtCaret(PageTexts::fixedSnippet(PageTexts::Snippet::LineBreak));
+}
+
+void Form1::CmdUndtag_Click()
+{
+    Txthtml->insertAtCaret(PageTexts::fixedSnippet(PageTexts::Snippet::Underline));
+}
+
+void Form1::CmdParatag_Click()
+{
+    Txthtml->insertAtCaret(PageTexts::fixedSnippet(PageTexts::Snippet::Paragraph));
+}
+
+void Form1::CboHtags_Click(int index)
+{
+    if (index >= 0 && index <= 5)
+        Module1::HeadingLevel = index + 1;
+}
+
+void Form1::CmdHtag_Click()
+{
+    Txthtml->insertAtCaret(PageTexts::heading(Module1::HeadingLevel));
+}
+
+void Form1::CmdTable_Click()
+{
+    if (!TableDialog)
+        TableDialog = new Form2(Txthtml, this);
+    TableDialog->show();
+    TableDialog->txttable->replaceWholeText(PageTexts::tableSkeleton());
+}
+
+void Form1::CmdScript_Click()
+{
+    if (!ScriptDialog)
+        ScriptDialog = new Form4(Txthtml, this);
+    ScriptDialog->show();
+    ScriptDialog->TxtScript->replaceWholeText(PageTexts::scriptSkeleton());
+}

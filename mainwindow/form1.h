@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QWidget>
+
+#include <optional>
+
+class BrowserPane;
+class CodeBox;
+class FileDialog;
+class Form2;
+class Form4;
+class MessageBox;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+
+// The main window: the code box, the file buttons and the HTML toolbox above, the browser pane below.
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form1(const QString& applicationFolder);
+
+    QGroupBox* FrmTitle;
+    BrowserPane* Wbrtest;
+    QPushButton* cmdviewnosave;
+    QPushButton* Cmdviewsave;
+    QGroupBox* FrmCode;
+    QPushButton* CmdPrint;
+    QGroupBox* FrmToolbox;
+    QPushButton* CmdTable;
+    QPushButton* CmdScript;
+    QPushButton* CmdHtag;
+    QComboBox* CboHtags;
+    QPushButton* CmdTutorial;
+    QPushButton* CmdParatag;
+    QPushButton* Cmdbrtag;
+    QPushButton* Cmdmailtotag;
+    QPushButton* CmdUndtag;
+    QPushButton* CmdItalTags;
+    QPushButton* CmdBoldTags;
+    QPushButton* CmdCenterTag;
+    QPushButton* CmdImgTag;
+    QPushButton* CMDlinkTag;
+    CodeBox* Txthtml;
+    QPushButton* CmdNew;
+    QPushButton* CmdOpen;
+    QPushButton* CmdSave;
+    QPushButton* CmdSaveAs;
+    QPushButton* Cmdexit;
+    FileDialog* CDBAll;
+    MessageBox* MsgBox;
+
+    // Created on first use, then only shown and hidden.
+    Form2* TableDialog = nullptr;
+    Form4* ScriptDialog = nullptr;
+
+public slots:
+    void Form_Load();
+    void Cmdexit_Click();
+
+    void CmdNew_Click();
+    void CmdOpen_Click();
+    void CmdSave_Click();
+    void CmdSaveAs_Click();
+    void Cmdviewsave_Click();
+    void cmdviewnosave_Click();
+    void CmdTutorial_Click();
+    void CmdPrint_Click();
+
+    void CMDlinkTag_Click();
+    void Cmdmailtotag_Click();
+    void CmdImgTag_Click();
+    void CmdCenterTag_Click();
+    void CmdBoldTags_Click();
+    void CmdItalTags_Click();
+    void Cmdbrtag_Click();
+    void CmdUndtag_Click();
+    void CmdParatag_Click();
+    void CboHtags_Click(int index);
+    void CmdHtag_Click();
+
+    void CmdTable_Click();
+    void CmdScript_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::optional<QString> askSavePath();
+    bool saveToCaptionOrAsk();
+    bool savePage(const QString& path);
+    void reportFailure(const QString& what, const QString& path, const QString& reason);
+
+    const QString applicationFolder;
+};

@@ -1,0 +1,42 @@
+#include "formlayout.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+namespace FormLayout {
+
+int pixels(int twips)
+{
+    return twips / 15;
+}
+
+void apply(QWidget* form, std::span<const ControlPlace> places)
+{
+    std::vector<std::pair<int, QWidget*>> focusOrder;
+    for (const ControlPlace& place : places) {
+        auto* control = form->findChild<QWidget*>(QString::fromLatin1(place.name));
+        Q_ASSERT_X(control, "FormLayout::apply", place.name);
+        control->setGeometry(pixels(place.left), pixels(place.top), pixels(place.width), pixels(place.height));
+        if (place.caption) {
+            const QString caption = QString::fromLatin1(place.caption);
+            if (auto* button = qobject_cast<QAbstractButton*>(control))
+                button->setText(caption);
+            else if (auto* frame = qobject_cast<QGroupBox*>(control))
+                frame->setTitle(caption);
+            else if (auto* label = qobject_cast<QLabel*>(control))
+                label->setText(caption);
+        }
+        if (place.tab >= 0 && control->focusPolicy() != Qt::NoFocus)
+            focusOrder.emplace_back(place.tab, control);
+    }
+    std::sort(focusOrder.begin(), focusOrder.end());
+    for (std::size_t i = 1; i < focusOrder.size(); ++i)
+        QWidget::setTabOrder(focusOrder[i - 1].second, focusOrder[i].second);
+}
+
+}  // namespace FormLayout

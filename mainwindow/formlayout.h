@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <span>
+
+// Where a control stands on its window, in twips as the windows were designed: 15 twips to a
+// pixel. Controls keep these places when their window is resized.
+struct ControlPlace {
+    const char* name;
+    int left;
+    int top;
+    int width;
+    int height;
+    int tab;              // place in the focus order; -1 where the control takes no focus
+    const char* caption;  // nullptr where the control shows none
+};
+
+namespace FormLayout {
+
+int pixels(int twips);
+
+// A control of the given kind on its container, named so that the layout and tests find it.
+template <typename Control>
+Control* make(QWidget* container, const char* name)
+{
+    auto* control = new Control(container);
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+// Gives each named child of the form its place, size and caption, and chains the focus order.
+void apply(QWidget* form, std::span<const ControlPlace> places);
+
+}  // namespace FormLayout
