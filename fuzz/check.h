@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+
+// A broken property is a finding: say which one and stop, so libFuzzer keeps the input.
+#define FUZZ_CHECK(condition)                                                                   \
+    do {                                                                                        \
+        if (!(condition)) {                                                                     \
+            std::fprintf(stderr, "%s:%d: property does not hold: %s\n", __FILE__, __LINE__,     \
+                         #condition);                                                           \
+            std::abort();                                                                       \
+        }                                                                                       \
+    } while (false)
