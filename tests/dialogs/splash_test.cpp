@@ -1,0 +1,105 @@
+#include "browserpane.h"
+#include "codebox.h"
+#include "form1.h"
+#include "frmsplash.h"
+#include "pagefile.h"
+#include "programfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+TEST(Splash, IsRedOnBlackWithTheDesignedControls)
+{
+    ProgramFolder folder;
+    QPointer<frmSplash> splash = new frmSplash(folder.path());
+    EXPECT_EQ(splash->size(), QSize(7590 / 15, 4710 / 15));
+    EXPECT_TRUE(splash->windowFlags() & Qt::SplashScreen);  // no task-bar entry
+    EXPECT_FALSE(splash->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(splash->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(splash->fraMainFrame->geometry(), QRect(120 / 15, 0, 7380 / 15, 4590 / 15));
+    EXPECT_EQ(splash->Picture1->pixmap().size(), QSize(104, 160));
+    EXPECT_EQ(splash->Picture1->pos(), QPoint(480 / 15, 1080 / 15));
+
+    struct Label {
+        QLabel* label;
+        const char* text;
+        const char* family;
+        qreal points;
+        bool italic;
+        bool rightAligned;
+        int left, top, width;  // twips
+    };
+    const Label labels[] = {
+        {splash->lblProductName, "Ostrakite", "Arial", 32.25, false, false, 2640, 1440, 3600},
+        {splash->lblCompanyProduct, "Brindlecot", "Architech", 24, true, false, 2640, 840, 3120},
+        {splash->lblPlatform, "For Windows 95", "Arial", 15.75, false, true, 4605, 2880, 2430},
+        {splash->lblVersion, "Version 1.0", "Arial", 12, false, true, 5760, 2520, 1275},
+    };
+    for (const Label& l : labels) {
+        SCOPED_TRACE(l.text);
+        EXPECT_EQ(l.label->parentWidget(), splash->fraMainFrame);
+        EXPECT_EQ(l.label->text(), QString::fromLatin1(l.text));
+        EXPECT_EQ(l.label->font().family(), QString::fromLatin1(l.family));
+        EXPECT_DOUBLE_EQ(l.label->font().pointSizeF(), l.points);
+        EXPECT_TRUE(l.label->font().bold());
+        EXPECT_EQ(l.label->font().italic(), l.italic);
+        EXPECT_EQ(l.label->palette().color(QPalette::WindowText), QColor(Qt::red));
+        EXPECT_EQ(l.label->size(), l.label->sizeHint());  // sized to its text
+        EXPECT_EQ(l.label->y(), l.top / 15);
+        if (l.rightAligned) {
+            EXPECT_EQ(l.label->geometry().right() + 1, (l.left + l.width) / 15);
+        } else {
+            EXPECT_EQ(l.label->x(), l.left / 15);
+        }
+    }
+    splash->Timer1->stop();
+    delete splash->mainWindow();
+    delete splash;
+}
+
+TEST(Splash, LoadsTheMainWindowHiddenAndHandsOverOnceAfterFiveSeconds)
+{
+    ProgramFolder folder;
+    QPointer<frmSplash> splash = new frmSplash(folder.path());
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->Timer1->interval(), 5000);
+    EXPECT_TRUE(splash->Timer1->isActive());
+    EXPECT_TRUE(splash->Timer1->isSingleShot());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return splash->mainWindow() != nullptr; }, 4000));
+    QPointer<Form1> form = splash->mainWindow();
+    ASSERT_TRUE(splash->Timer1->isActive());  // still in the five seconds
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrakite"));
+    EXPECT_TRUE(form->Txthtml->isHidden());
+    EXPECT_TRUE(form->Txthtml->wholeText().isEmpty());
+    // The start page is loading while the splash still shows.
+    const QUrl start = QUrl::fromLocalFile(PageFile::startPagePath(folder.path()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Wbrtest->url() == start; }, 3000));
+    EXPECT_FALSE(splash.isNull());
+
+    // A click on the splash does not shorten the wait.
+    QTest::mouseClick(splash, Qt::LeftButton);
+    QTest::keyClick(splash, Qt::Key_Escape);
+    EXPECT_FALSE(splash.isNull());
+    EXPECT_FALSE(form->isVisible());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 8000));
+    ASSERT_FALSE(form.isNull());
+    EXPECT_TRUE(form->isVisible());
+
+    // Nothing fires again: the main window stays the one window shown.
+    QTest::qWait(6000);
+    EXPECT_TRUE(form->isVisible());
+    int shown = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        shown += window->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    delete form;
+}

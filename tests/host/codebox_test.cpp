@@ -1,0 +1,83 @@
+#include "codebox.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+namespace {
+
+long caret(const CodeBox& box)
+{
+    return box.SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+}
+
+}  // namespace
+
+TEST(CodeBox, KeepsTextExactlyAsGiven)
+{
+    CodeBox box;
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("a\r\nb\nc\rd\r\n"),
+        QString::fromUtf8("nul\0inside\0", 11),
+        QString::fromUtf8("€ “quoted” café \u0081\u009D trailing   "),
+    };
+    for (const QString& text : texts) {
+        box.replaceWholeText(text);
+        EXPECT_EQ(box.wholeText(), text);
+        EXPECT_EQ(caret(box), 0);
+    }
+}
+
+TEST(CodeBox, EnterTypesCrLf)
+{
+    CodeBox box;
+    box.show();
+    box.replaceWholeText(QStringLiteral("ab"));
+    box.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1UL);
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(box.wholeText(), QStringLiteral("a\r\nb"));
+}
+
+TEST(CodeBox, InsertAtCaretReplacesTheSelectionAndLeavesTheCaretAfterIt)
+{
+    struct Case {
+        const char* before;
+        unsigned long selectionStart;
+        unsigned long selectionEnd;
+        const char* inserted;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"", 0, 0, "<B></B>", "<B></B>"},
+        {"abc", 1, 1, "<P>", "a<P>bc"},
+        {"abc", 3, 3, "<BR>", "abc<BR>"},
+        {"one two three", 4, 7, "<I></I>", "one <I></I> three"},
+        {"one two three", 7, 4, "<U></U>", "one <U></U> three"},  // selected backwards
+        {"x\r\ny", 0, 4, "<TABLE BORDER = >\r\n\r\n</TABLE>", "<TABLE BORDER = >\r\n\r\n</TABLE>"},
+    };
+    for (const Case& c : cases) {
+        for (const bool visible : {true, false}) {
+            CodeBox box;
+            box.setVisible(visible);
+            box.replaceWholeText(QString::fromUtf8(c.before));
+            box.SendScintilla(QsciScintillaBase::SCI_SETSEL, c.selectionStart, long(c.selectionEnd));
+            box.insertAtCaret(QString::fromUtf8(c.inserted));
+            EXPECT_EQ(box.wholeText(), QString::fromUtf8(c.after)) << c.before << " visible " << visible;
+            const long expectedCaret = long(std::min(c.selectionStart, c.selectionEnd) + std::strlen(c.inserted));
+            EXPECT_EQ(caret(box), expectedCaret) << c.before;
+            EXPECT_FALSE(box.hasSelectedText());
+        }
+    }
+}
+
+TEST(CodeBox, AnInsertionIsOneUndoStep)
+{
+    CodeBox box;
+    box.replaceWholeText(QStringLiteral("one two"));
+    box.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    box.SendScintilla(QsciScintillaBase::SCI_SETSEL, 4UL, 7L);
+    box.insertAtCaret(QStringLiteral("<B></B>"));
+    box.undo();
+    EXPECT_EQ(box.wholeText(), QStringLiteral("one two"));
+}
