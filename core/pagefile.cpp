@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -70,6 +71,18 @@ std::optional<Failure> write(const QString& path, const QString& text)
 QString previewCopyPath(const QString& applicationFolder)
 {
     return inFolder(applicationFolder, QStringLiteral("ostrakitetemp.htm"));
+}
+
+QString previewCopyTarget(const QString& applicationFolder)
+{
+    const QString inProgramFolder = previewCopyPath(applicationFolder);
+    // A writable copy left in a read-only folder can still be replaced, as a page can.
+    if (QFileInfo(applicationFolder).isWritable() || QFileInfo(inProgramFolder).isWritable())
+        return inProgramFolder;
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (dataFolder.isEmpty() || !QDir().mkpath(dataFolder) || !QFileInfo(dataFolder).isWritable())
+        return inProgramFolder;
+    return previewCopyPath(dataFolder);
 }
 
 QString startPagePath(const QString& applicationFolder)

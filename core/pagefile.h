@@ -28,6 +28,11 @@ ReadResult read(const QString& path);
 std::optional<Failure> write(const QString& path, const QString& text);
 
 QString previewCopyPath(const QString& applicationFolder);
+// Where Open and View Below Without Saving Changes write the preview copy: in the application folder
+// when it can be written there, otherwise (an installed program) in the user's application data
+// folder, made when missing. When neither can be written, the copy stays named in the application
+// folder, so that writing it fails with the system's reason.
+QString previewCopyTarget(const QString& applicationFolder);
 QString startPagePath(const QString& applicationFolder);
 QString tutorialPagePath(const QString& applicationFolder);
 
