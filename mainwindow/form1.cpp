@@ -204,7 +204,7 @@ void Form1::CmdOpen_Click()
         return;
     }
     // The preview copy is written first, so that a failure leaves the window as it was.
-    const QString preview = PageFile::previewCopyPath(applicationFolder);
+    const QString preview = PageFile::previewCopyTarget(applicationFolder);
     if (const auto failure = PageFile::write(preview, read.text)) {
         reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
         return;
@@ -233,7 +233,7 @@ void Form1::Cmdviewsave_Click()
 
 void Form1::cmdviewnosave_Click()
 {
-    const QString preview = PageFile::previewCopyPath(applicationFolder);
+    const QString preview = PageFile::previewCopyTarget(applicationFolder);
     if (const auto failure = PageFile::write(preview, Txthtml->wholeText())) {
         reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
         return;

@@ -1,0 +1,150 @@
+#include "browserpane.h"
+#include "codebox.h"
+#include "filedialog.h"
+#include "form1.h"
+#include "messagebox.h"
+#include "pagefile.h"
+#include "programfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+constexpr auto readOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+constexpr auto writableFolder = readOnlyFolder | QFileDevice::WriteOwner;
+
+const QString page = QStringLiteral("<HTML><HEAD><TITLE>Shown from the data folder</TITLE></HEAD>\r\n<BODY>x</BODY></HTML>");
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// The main window of an installed program: its folder holds the pages but cannot be written,
+// and the user's data home is a folder of the test's own. The tests run as an ordinary user.
+class InstalledProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Brindlecot"));
+        QCoreApplication::setApplicationName(QStringLiteral("Ostrakite"));
+        savedDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("share")));
+        ASSERT_TRUE(QFile::setPermissions(folder.path(), readOnlyFolder));
+        form.emplace(folder.path());
+        form->MsgBox->setResponder([this](const MessageBox::Message& message) {
+            messages << message.text;
+            return true;
+        });
+    }
+
+    void TearDown() override
+    {
+        form.reset();
+        QFile::setPermissions(folder.path(), writableFolder);
+        QFile::setPermissions(home.path(), writableFolder);
+        qputenv("XDG_DATA_HOME", savedDataHome);
+    }
+
+    QString dataFolderCopy() const { return home.filePath("share/Brindlecot/Ostrakite/ostrakitetemp.htm"); }
+    QString programFolderCopy() const { return PageFile::previewCopyPath(folder.path()); }
+
+    bool paneShows(const QString& path, const QString& title)
+    {
+        return QTest::qWaitFor(
+            [&] { return form->Wbrtest->url() == QUrl::fromLocalFile(path) && form->Wbrtest->title() == title; },
+            30000);
+    }
+
+    ProgramFolder folder;
+    QTemporaryDir home;
+    QTemporaryDir pages;
+    QByteArray savedDataHome;
+    std::optional<Form1> form;
+    QStringList messages;
+};
+
+}  // namespace
+
+TEST_F(InstalledProgram, PreviewCommandsWriteTheCopyIntoTheDataFolderAndThePaneShowsIt)
+{
+    struct Case {
+        const char* command;
+        std::function<void(Form1&, const QString& pagePath)> run;
+    };
+    const Case cases[] = {
+        {"View Below Without Saving Changes",
+         [](Form1& form, const QString&) {
+             form.CmdNew->click();
+             form.Txthtml->replaceWholeText(page);
+             form.cmdviewnosave->click();
+         }},
+        {"Open",
+         [](Form1& form, const QString& pagePath) {
+             form.CDBAll->setChooser([pagePath](const FileDialog::Request&) { return pagePath; });
+             form.CmdOpen->click();
+         }},
+    };
+    const QString pagePath = pages.filePath("page.htm");
+    QFile pageFile(pagePath);
+    ASSERT_TRUE(pageFile.open(QIODevice::WriteOnly));
+    ASSERT_EQ(pageFile.write(page.toLatin1()), page.size());
+    pageFile.close();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        // Each command starts from the start page and no copy, so what it shows is its own doing.
+        QFile::remove(dataFolderCopy());
+        messages.clear();
+        form->Wbrtest->Navigate(folder.file("startpage.htm"));
+        ASSERT_TRUE(paneShows(folder.file("startpage.htm"), QStringLiteral("Ostrakite")));
+        c.run(*form, pagePath);
+
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        EXPECT_EQ(contents(dataFolderCopy()), page.toLatin1() + "\r\n");
+        EXPECT_FALSE(QFile::exists(programFolderCopy()));
+        EXPECT_TRUE(paneShows(dataFolderCopy(), QStringLiteral("Shown from the data folder")))
+            << form->Wbrtest->url().toString().toStdString();
+        EXPECT_EQ(form->Txthtml->wholeText().toStdString(), page.toStdString());
+    }
+}
+
+TEST_F(InstalledProgram, StartAndTutorialPagesAreStillReadFromTheProgramFolder)
+{
+    EXPECT_TRUE(paneShows(folder.file("startpage.htm"), QStringLiteral("Ostrakite")));
+    form->CmdNew->click();
+    form->Txthtml->replaceWholeText(page);
+    form->cmdviewnosave->click();
+    ASSERT_TRUE(paneShows(dataFolderCopy(), QStringLiteral("Shown from the data folder")));
+
+    form->CmdTutorial->click();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return form->Wbrtest->url() == QUrl::fromLocalFile(folder.file("tutorial.htm")); }, 30000));
+}
+
+TEST_F(InstalledProgram, WhenNeitherFolderCanBeWrittenViewBelowReportsItAndChangesNothing)
+{
+    ASSERT_TRUE(QFile::setPermissions(home.path(), readOnlyFolder));
+    const QUrl start = QUrl::fromLocalFile(folder.file("startpage.htm"));
+    ASSERT_TRUE(paneShows(folder.file("startpage.htm"), QStringLiteral("Ostrakite")));
+    form->CmdNew->click();
+    form->Txthtml->replaceWholeText(page);
+    form->cmdviewnosave->click();
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(programFolderCopy()))) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("could not be written"))) << messages[0].toStdString();
+    EXPECT_FALSE(QFile::exists(programFolderCopy()));
+    EXPECT_FALSE(QFile::exists(dataFolderCopy()));
+    EXPECT_EQ(form->Wbrtest->url(), start);
+}
