@@ -1,6 +1,7 @@
 #include "codebox.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 
 CodeBox::CodeBox(QWidget* parent)
     : QsciScintilla(parent)
@@ -40,4 +41,14 @@ void CodeBox::insertAtCaret(const QString& text)
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
     SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETTARGETEND)));
     SendScintilla(SCI_ENDUNDOACTION);
+}
+
+bool CodeBox::event(QEvent* event)
+{
+    // Esc belongs to the window's Cancel button; the box would otherwise claim it for itself.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->ignore();
+        return false;
+    }
+    return QsciScintilla::event(event);
 }

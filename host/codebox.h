@@ -15,4 +15,7 @@ public:
     // Replaces the selection, or inserts at the caret when nothing is selected, and leaves the
     // caret right after the new text with nothing selected. Works the same on a hidden box.
     void insertAtCaret(const QString& text);
+
+protected:
+    bool event(QEvent* event) override;
 };

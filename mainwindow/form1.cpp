@@ -19,7 +19,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -104,11 +103,14 @@ Form1::Form1(const QString& applicationFolder)
 
     CboHtags->setEditable(true);
     CboHtags->setInsertPolicy(QComboBox::NoInsert);
+    CboHtags->setCompleter(nullptr);
     CboHtags->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                         QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")});
     CboHtags->setCurrentIndex(-1);
     CboHtags->setEditText(QStringLiteral("H"));
-    CboHtags->lineEdit()->installEventFilter(this);
+    // Only a choice from the list counts: what is typed into the box is never taken as a level.
+    disconnect(CboHtags->lineEdit(), &QLineEdit::returnPressed, CboHtags, nullptr);
+    disconnect(CboHtags->lineEdit(), &QLineEdit::editingFinished, CboHtags, nullptr);
 
     FormLayout::apply(this, form1Layout);
     // These buttons overlap the frames and stand in front of them.
@@ -168,17 +170,6 @@ void Form1::closeEvent(QCloseEvent* event)
     }
     event->accept();
     QCoreApplication::quit();
-}
-
-bool Form1::eventFilter(QObject* watched, QEvent* event)
-{
-    // Only a choice from the heading list counts; Enter in the typing field commits nothing.
-    if (watched == CboHtags->lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::CmdNew_Click()
