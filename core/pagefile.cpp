@@ -63,7 +63,9 @@ std::optional<Failure> write(const QString& path, const QString& text)
     if (!file.open(QIODevice::WriteOnly))
         return Failure{path, file.errorString()};
     const QByteArray bytes = Cp1252Codec::encode(text) + "\r\n";
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // Flushed before the commit: when the fallback writes in place, commit() reports success even
+    // if the last bytes could not be written (a full disk).
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         return Failure{path, file.errorString()};
     return std::nullopt;
 }

@@ -182,6 +182,16 @@ TEST_F(PageFileTest, AWritablePageInAReadOnlyFolderIsStillSaved)
     QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+TEST_F(PageFileTest, AFullDiskIsAFailureAlsoWhenThePageIsWrittenInPlace)
+{
+    // /dev/full lies in a folder that cannot be written, so it is written in place, and refuses
+    // every byte with "No space left on device".
+    const auto failure = PageFile::write(QStringLiteral("/dev/full"), QStringLiteral("page"));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->path, QStringLiteral("/dev/full"));
+    EXPECT_FALSE(failure->reason.isEmpty());
+}
+
 TEST(PageFilePaths, ProgramFilesLieInTheApplicationFolder)
 {
     EXPECT_EQ(PageFile::previewCopyPath(QStringLiteral("/opt/ostrakite")),
