@@ -6,6 +6,10 @@
 #include <QTextDocument>
 #include <QTextOption>
 
+#ifdef OSTRAKITE_CUPS
+#include <cups/cups.h>
+#endif
+
 std::optional<QString> CodePrinter::print(const QString& text)
 {
     const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
@@ -27,5 +31,12 @@ std::optional<QString> CodePrinter::print(const QString& text)
 
     if (printer.printerState() == QPrinter::Error)
         return tr("The printer %1 reported an error.").arg(printerInfo.printerName());
+#ifdef OSTRAKITE_CUPS
+    // Qt hands the finished document to CUPS without looking at the answer (a queue that refuses
+    // jobs, a scheduler gone); CUPS keeps the answer to this thread's last request.
+    if (cupsLastError() >= IPP_STATUS_ERROR_BAD_REQUEST)
+        return tr("The printer %1 did not take the document: %2")
+            .arg(printerInfo.printerName(), QString::fromUtf8(cupsLastErrorString()));
+#endif
     return std::nullopt;
 }
