@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QFontInfo>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -144,6 +146,9 @@ TEST_F(PrintToPdf, ALineTooLongForThePageWrapsAndIsPrintedWhole)
     expectEveryLineInOrder(printed, code);
     // Wrapped, not run off the edge: the line is spread over several printed lines.
     EXPECT_FALSE(printed.contains(longLine));
+    // In the toolkit's default font; font names in a PDF carry no blanks.
+    const QString family = withoutBlanks(QFontInfo(QApplication::font()).family());
+    EXPECT_TRUE(output(QStringLiteral("pdffonts"), {pdf}).contains(family)) << family.toStdString();
 }
 
 TEST_F(PrintToPdf, ALongCodeRunsOnOverSeveralPages)
