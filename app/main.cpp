@@ -12,6 +12,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Ostrakite"));
     QApplication::setApplicationVersion(QStringLiteral("1.00"));
     QApplication::setOrganizationName(QStringLiteral("Brindlecot"));
+    // The desktop matches the program's windows to its menu entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.brindlecot.Ostrakite"));
     const QString folder = QCoreApplication::applicationDirPath();
     QApplication::setWindowIcon(QIcon(QDir(folder).filePath(QStringLiteral("ostrakite.png"))));
 

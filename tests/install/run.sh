@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Packs a built tree into its Debian package, installs the package and starts the installed
+# program as an ordinary user under Xvfb: the main window must appear with the start page from
+# the program folder, and View Below Without Saving Changes must write its preview copy into the
+# user's data folder, since an installed program's folder cannot be written.
+# With CI=true (a machine thrown away afterwards) the package is installed with apt; otherwise it
+# is unpacked into a scratch folder and the system is left untouched.
+# Usage: run.sh BUILD_DIR [CPACK]
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+cpack=${2:-cpack}
+here=$(cd "$(dirname "$0")" && pwd)
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/ostrakite-install.XXXXXX")
+cleanup() { chmod -R u+w "$scratch" 2>/dev/null || true; rm -rf "$scratch"; }
+trap cleanup EXIT
+chmod 755 "$scratch"
+
+# The package.
+deb=$("$cpack" --config "$build/CPackConfig.cmake" | sed -n 's/^CPack: - package: \(.*\.deb\) generated\.$/\1/p')
+[ -f "$deb" ] || fail "cpack made no package"
+echo "Package: $deb"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# The browser engine's helper process is not linked, yet nothing is shown without it.
+for needed in libqt6webenginecore6-bin libqt6webenginewidgets6 libqscintilla2-qt6-15; do
+  grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
+done
+
+# Installed, or unpacked as the same files would lie on the system.
+if [ "${CI:-}" = true ]; then
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq --reinstall "$deb" >/dev/null
+  root=
+else
+  dpkg-deb -x "$deb" "$scratch/root"
+  root=$scratch/root
+  # An installed program's folder belongs to root and cannot be written by its users.
+  chmod -R a-w "$root/usr/lib/ostrakite"
+fi
+program_folder=$root/usr/lib/ostrakite
+
+expected=(
+  usr/bin/ostrakite
+  usr/lib/ostrakite/ostrakite usr/lib/ostrakite/startpage.htm usr/lib/ostrakite/tutorial.htm
+  usr/lib/ostrakite/logo.png usr/lib/ostrakite/ostrakite.png
+  usr/share/applications/com.brindlecot.Ostrakite.desktop
+  usr/share/metainfo/com.brindlecot.Ostrakite.metainfo.xml
+)
+for file in "${expected[@]}"; do
+  [ -e "$root/$file" ] || fail "the package does not install /$file"
+done
+[ "$(readlink "$root/usr/bin/ostrakite")" = ../lib/ostrakite/ostrakite ] || fail "/usr/bin/ostrakite is not a link to the program"
+for size in 32 128; do
+  icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/com.brindlecot.Ostrakite.png
+  [ "$(identify -format %wx%h "$icon" 2>/dev/null)" = "${size}x${size}" ] || fail "no ${size}x${size} icon in the hicolor theme"
+done
+desktop-file-validate "$root/usr/share/applications/com.brindlecot.Ostrakite.desktop"
+report=$(appstreamcli validate --no-net "$root/usr/share/metainfo/com.brindlecot.Ostrakite.metainfo.xml") ||
+  { echo "$report"; fail "the installed metainfo is not valid"; }
+# The whole unpacked tree too: the metainfo's menu entry must be in the package.
+if [ -n "$root" ]; then
+  report=$(appstreamcli validate-tree --no-net "$root") || { echo "$report"; fail "the package's AppStream data is not valid"; }
+fi
+
+# The program runs as an ordinary user with a home of its own; a test run as root continues as
+# "nobody", for whom the engine's sandbox is turned off because the engine refuses it under root.
+home=$scratch/home
+mkdir -m 700 "$home"
+as_user=()
+environment=(HOME="$home" XDG_RUNTIME_DIR="$home" PATH="$PATH")
+if [ "$(id -u)" -eq 0 ]; then
+  chown nobody:nogroup "$home"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env)
+  environment+=(QTWEBENGINE_DISABLE_SANDBOX=1)
+fi
+[ -w "$program_folder" ] && [ -z "${as_user[*]}" ] && fail "the program folder can be written; the test would show nothing"
+
+shot=$build/installed-mainwindow.png
+rm -f "$shot"
+"${as_user[@]}" env "${environment[@]}" PROGRAM="$root/usr/bin/ostrakite" SHOT="$home/mainwindow.png" \
+  xvfb-run -a -s "-screen 0 1024x768x24" bash "$here/session.sh" >"$scratch/session.log" 2>&1 && status=0 || status=$?
+cp "$home/mainwindow.png" "$shot" 2>/dev/null || true
+cat "$scratch/session.log"
+[ "$status" -eq 0 ] || fail "the installed program did not run as expected (screenshot: $shot)"
+
+copy=$home/.local/share/Brindlecot/Ostrakite/ostrakitetemp.htm
+grep -q "background: #00FF00" "$copy" || fail "no preview copy of the new page in the data folder"
+[ ! -e "$program_folder/ostrakitetemp.htm" ] || fail "a preview copy was written into the program folder"
+echo "The installed program showed its main window and previewed a new page through $copy"
