@@ -69,7 +69,7 @@ fi
 home=$scratch/home
 mkdir -m 700 "$home"
 as_user=()
-environment=(HOME="$home" XDG_RUNTIME_DIR="$home" PATH="$PATH")
+environment=(HOME="$home" XDG_RUNTIME_DIR="$home" PATH="$PATH" QT_QPA_PLATFORM=xcb)
 if [ "$(id -u)" -eq 0 ]; then
   chown nobody:nogroup "$home"
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups --reset-env)
