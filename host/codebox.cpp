@@ -1,11 +1,37 @@
 #include "codebox.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
+
+namespace {
+
+bool assistiveTechnologyListens = false;
+
+// QScintilla's own accessible counts every character before the caret whenever the caret moves,
+// which makes each edit in a long page cost as much as reading it. While no assistive technology
+// listens, a code box is described by a plain editable-text accessible instead.
+QAccessibleInterface* plainAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("CodeBox") && object->isWidgetType() && !assistiveTechnologyListens)
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+    return nullptr;
+}
+
+}  // namespace
 
 CodeBox::CodeBox(QWidget* parent)
     : QsciScintilla(parent)
 {
+    static const bool plainAccessibleInstalled = [] {
+        assistiveTechnologyListens = QAccessible::isActive();
+        QAccessible::installFactory(plainAccessible);
+        return true;
+    }();
+    Q_UNUSED(plainAccessibleInstalled);
+    describeForAssistiveTechnology(assistiveTechnologyListens);
+    QAccessible::installActivationObserver(this);
+
     setUtf8(true);
     setEolMode(EolWindows);
     setWrapMode(WrapNone);
@@ -18,6 +44,27 @@ CodeBox::CodeBox(QWidget* parent)
     // The scroll width follows the longest line instead of a fixed guess.
     SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
+}
+
+CodeBox::~CodeBox()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+void CodeBox::accessibilityActiveChanged(bool active)
+{
+    assistiveTechnologyListens = active;
+    describeForAssistiveTechnology(active);
+    // The accessible made before the change is dropped, so that the next one asked for fits.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(this))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void CodeBox::describeForAssistiveTechnology(bool active)
+{
+    // QScintilla reports each insertion and deletion to assistive technology with the count of
+    // characters before it; nothing else in the program listens to these notifications.
+    SendScintilla(SCI_SETMODEVENTMASK, active ? static_cast<unsigned long>(SC_MODEVENTMASKALL) : 0UL);
 }
 
 QString CodeBox::wholeText() const

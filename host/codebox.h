@@ -2,12 +2,15 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
+
 // A multi-line code box that keeps its text exactly as given: every line end as it was,
 // NUL characters included, Enter typing CR LF.
-class CodeBox : public QsciScintilla {
+class CodeBox : public QsciScintilla, private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
     explicit CodeBox(QWidget* parent = nullptr);
+    ~CodeBox() override;
 
     QString wholeText() const;
     // The whole text at once; the caret goes to the start.
@@ -18,4 +21,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+
+private:
+    void accessibilityActiveChanged(bool active) override;
+    void describeForAssistiveTechnology(bool active);
 };

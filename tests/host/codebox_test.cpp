@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QTest>
 
 namespace {
@@ -80,4 +81,32 @@ TEST(CodeBox, AnInsertionIsOneUndoStep)
     box.insertAtCaret(QStringLiteral("<B></B>"));
     box.undo();
     EXPECT_EQ(box.wholeText(), QStringLiteral("one two"));
+}
+
+TEST(CodeBox, OffersItsTextToAssistiveTechnologyWhileOneListens)
+{
+    CodeBox box;
+    box.show();
+    box.replaceWholeText(QStringLiteral("<P>"));
+
+    // Nobody listens: a plain accessible, which costs nothing while editing a long page.
+    QAccessibleInterface* plain = QAccessible::queryAccessibleInterface(&box);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->role(), QAccessible::EditableText);
+    EXPECT_EQ(plain->textInterface(), nullptr);
+
+    QAccessible::setActive(true);
+    QAccessibleInterface* full = QAccessible::queryAccessibleInterface(&box);
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(full->textInterface(), nullptr);
+    box.insertAtCaret(QStringLiteral("<B></B>"));
+    EXPECT_EQ(full->textInterface()->text(0, full->textInterface()->characterCount()),
+              QStringLiteral("<B></B><P>"));
+
+    QAccessible::setActive(false);
+    QAccessibleInterface* plainAgain = QAccessible::queryAccessibleInterface(&box);
+    ASSERT_NE(plainAgain, nullptr);
+    EXPECT_EQ(plainAgain->textInterface(), nullptr);
+    box.insertAtCaret(QStringLiteral("<I></I>"));
+    EXPECT_EQ(box.wholeText(), QStringLiteral("<B></B><I></I><P>"));
 }
