@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+// Pages and texts that look hand-written: capital tags, CR LF line ends and a few windows-1252
+// characters beyond ASCII, so that the codec does real work.
+namespace BenchPage {
+
+// A page of exactly the given number of bytes, as stored on disk.
+QByteArray bytes(qsizetype size);
+
+// The same page as the code box holds it.
+QString text(qsizetype size);
+
+}  // namespace BenchPage
+
+// A program folder of the benchmark's own, holding copies of the pages and pictures that are
+// installed beside the program, so that the preview copy it writes is its own.
+class BenchFolder {
+public:
+    BenchFolder();
+
+    QString path() const { return dir.path(); }
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+private:
+    QTemporaryDir dir;
+};
