@@ -85,6 +85,8 @@ frmSplash::frmSplash(const QString& applicationFolder)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     Timer1->setInterval(handOverMilliseconds);
+    // A coarse timer may fire up to 5% early, a quarter of a second short of the five seconds.
+    Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
     Timer1->start();
 
@@ -109,8 +111,11 @@ void frmSplash::paintEvent(QPaintEvent* event)
 
 void frmSplash::loadMainWindow()
 {
-    if (!form1)
-        form1 = new Form1(applicationFolder);
+    if (form1)
+        return;
+    form1 = new Form1(applicationFolder);
+    // Its window is made now, while it is hidden, so that the hand-over only has to show it.
+    form1->winId();
 }
 
 void frmSplash::Timer1_Timer()

@@ -70,12 +70,14 @@ TEST(Splash, LoadsTheMainWindowHiddenAndHandsOverOnceAfterFiveSeconds)
     EXPECT_EQ(splash->Timer1->interval(), 5000);
     EXPECT_TRUE(splash->Timer1->isActive());
     EXPECT_TRUE(splash->Timer1->isSingleShot());
+    EXPECT_EQ(splash->Timer1->timerType(), Qt::PreciseTimer);  // never a little early
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return splash->mainWindow() != nullptr; }, 4000));
     QPointer<Form1> form = splash->mainWindow();
     ASSERT_TRUE(splash->Timer1->isActive());  // still in the five seconds
     EXPECT_TRUE(splash->isVisible());
     EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(form->testAttribute(Qt::WA_WState_Created));  // ready to be shown at once
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrakite"));
     EXPECT_TRUE(form->Txthtml->isHidden());
     EXPECT_TRUE(form->Txthtml->wholeText().isEmpty());
