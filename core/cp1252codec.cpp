@@ -13,6 +13,14 @@ constexpr std::array<char16_t, 32> high = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// The character of every byte, looked up without a branch.
+constexpr std::array<char16_t, 256> characters = [] {
+    std::array<char16_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        table[b] = b >= 0x80 && b < 0xA0 ? high[b - 0x80] : char16_t(b);
+    return table;
+}();
+
 // The byte for a character, or -1 when the code page has none.
 int byteFor(char16_t c)
 {
@@ -42,18 +50,21 @@ QString decode(const QByteArray& bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        *out++ = QChar(b >= 0x80 && b < 0xA0 ? high[b - 0x80] : char16_t(b));
-    }
+    for (const char ch : bytes)
+        *out++ = QChar(characters[static_cast<unsigned char>(ch)]);
     return text;
 }
 
 QByteArray encode(QStringView text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (qsizetype i = 0; i < text.size();) {
+    // Characters of one byte each, which most pages hold only, are written straight into place.
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    qsizetype i = 0;
+    for (int b; i < text.size() && (b = byteFor(text[i].unicode())) >= 0; ++i)
+        *out++ = char(b);
+    bytes.truncate(out - bytes.constData());
+    while (i < text.size()) {
         const int b = byteFor(text[i].unicode());
         if (b >= 0) {
             bytes.append(char(b));
