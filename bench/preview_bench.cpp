@@ -1,6 +1,10 @@
 // View Below Without Saving Changes on a 50000-byte page, from the click to the pane's load
 // finished, against the bare stack's QWebEngineView loading the same file. Run on a real display
 // (Xvfb), where the engine draws what it loads.
+//
+// The engine's speed drifts over the first hundreds of loads in a process, so the two are not
+// run one after the other: each round does one of each, in turns, and reports both times as the
+// counters ostrakite_ms and bare_ms.
 
 #include "barewindow.h"
 #include "benchapp.h"
@@ -13,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QUrl>
 #include <QWebEngineView>
@@ -23,29 +28,46 @@ BenchFolder* folder;
 Form1* form;
 BareWindow* bare;
 
-void Ostrakite_ViewBelowWithoutSaving(benchmark::State& state)
+double viewBelowWithoutSaving()
 {
-    for (auto _ : state) {
-        form->cmdviewnosave->click();
-        if (!waitForLoad(form->Wbrtest))
-            state.SkipWithError("the preview did not load");
-    }
+    QElapsedTimer clock;
+    clock.start();
+    form->cmdviewnosave->click();
+    const bool loaded = waitForLoad(form->Wbrtest);
+    return loaded ? clock.nsecsElapsed() / 1e6 : -1;
 }
 
-void Bare_LoadSameFile(benchmark::State& state)
+double bareLoad(const QUrl& url)
+{
+    QElapsedTimer clock;
+    clock.start();
+    bare->view->load(url);
+    const bool loaded = waitForLoad(bare->view);
+    return loaded ? clock.nsecsElapsed() / 1e6 : -1;
+}
+
+void Preview_AgainstBare(benchmark::State& state)
 {
     const QUrl url = QUrl::fromLocalFile(PageFile::previewCopyTarget(folder->path()));
+    double ostrakite = 0;
+    double plain = 0;
+    bool ostrakiteFirst = true;
     for (auto _ : state) {
-        bare->view->load(url);
-        if (!waitForLoad(bare->view))
-            state.SkipWithError("the page did not load");
+        const double a = ostrakiteFirst ? viewBelowWithoutSaving() : bareLoad(url);
+        const double b = ostrakiteFirst ? bareLoad(url) : viewBelowWithoutSaving();
+        if (a < 0 || b < 0)
+            state.SkipWithError("a page did not load");
+        ostrakite += ostrakiteFirst ? a : b;
+        plain += ostrakiteFirst ? b : a;
+        ostrakiteFirst = !ostrakiteFirst;
     }
+    state.counters["ostrakite_ms"] = benchmark::Counter(ostrakite, benchmark::Counter::kAvgIterations);
+    state.counters["bare_ms"] = benchmark::Counter(plain, benchmark::Counter::kAvgIterations);
 }
 
 }  // namespace
 
-BENCHMARK(Ostrakite_ViewBelowWithoutSaving)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(Bare_LoadSameFile)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Preview_AgainstBare)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -63,11 +85,12 @@ int main(int argc, char** argv)
     // Beside the main window, on a screen wide enough for both.
     bare->move(form->geometry().topRight() + QPoint(20, 0));
     bare->show();
-    // The first load of each view starts its renderer; that is start-up, not preview.
-    form->cmdviewnosave->click();
-    waitForLoad(form->Wbrtest);
-    bare->view->load(QUrl::fromLocalFile(PageFile::previewCopyTarget(folder->path())));
-    waitForLoad(bare->view);
+    // The first loads of each view start its renderer and warm the engine; that is start-up.
+    const QUrl url = QUrl::fromLocalFile(PageFile::previewCopyTarget(folder->path()));
+    for (int i = 0; i < 10; ++i) {
+        viewBelowWithoutSaving();
+        bareLoad(url);
+    }
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
