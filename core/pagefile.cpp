@@ -29,6 +29,42 @@ QString inFolder(const QString& folder, const QString& name)
     return QDir::toNativeSeparators(QDir(folder).filePath(name));
 }
 
+// A short write is tried again, so that a disk that fills up midway fails with the system's
+// reason instead of stopping with none.
+bool writeAll(QFileDevice& file, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+// A writable page in a folder that cannot be written can only be written over where it lies,
+// which is not atomic. The room a longer page needs is taken first, by writing its end past the
+// old end, so that a full disk fails before any byte of the old page is touched.
+std::optional<Failure> writeInPlace(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    // Opened for reading too, as opening for writing only would empty the file.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return Failure{path, file.errorString()};
+    // A device or a pipe holds no page to keep; the bytes are only handed to it.
+    if (file.isSequential())
+        return writeAll(file, bytes) ? std::nullopt : std::optional(Failure{path, file.errorString()});
+    const qint64 oldSize = file.size();
+    if (bytes.size() > oldSize && (!file.seek(oldSize) || !writeAll(file, bytes.mid(oldSize)))) {
+        const Failure failure{path, file.errorString()};
+        file.resize(oldSize);
+        return failure;
+    }
+    if (!file.seek(0) || !writeAll(file, bytes) || !file.resize(bytes.size()))
+        return Failure{path, file.errorString()};
+    return std::nullopt;
+}
+
 }  // namespace
 
 ReadResult read(const QString& path)
@@ -57,15 +93,16 @@ ReadResult read(const QString& path)
 
 std::optional<Failure> write(const QString& path, const QString& text)
 {
-    QSaveFile file(path);
-    // A writable page in a folder that is not writable can still be saved, though not atomically.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly))
-        return Failure{path, file.errorString()};
     const QByteArray bytes = Cp1252Codec::encode(text) + "\r\n";
-    // Flushed before the commit: when the fallback writes in place, commit() reports success even
-    // if the last bytes could not be written (a full disk).
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        // No new file can be made beside the page, but the page itself may still be written.
+        const QFileInfo page(path);
+        if (page.exists() && !page.isDir() && page.isWritable())
+            return writeInPlace(path, bytes);
+        return Failure{path, file.errorString()};
+    }
+    if (!writeAll(file, bytes) || !file.commit())
         return Failure{path, file.errorString()};
     return std::nullopt;
 }

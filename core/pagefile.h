@@ -24,7 +24,8 @@ struct ReadResult {
 // The whole file as text. A file over the limit is refused, also when it grows after it was measured.
 ReadResult read(const QString& path);
 
-// The text and one CR LF, replacing the file atomically; nothing on success.
+// The text and one CR LF, replacing the file atomically; nothing on success. A writable page in a
+// folder that cannot be written is written over in place instead, once there is room for it.
 std::optional<Failure> write(const QString& path, const QString& text);
 
 QString previewCopyPath(const QString& applicationFolder);
