@@ -1,34 +1,75 @@
 // The memory of the whole process tree, engine processes included, after the real start-up
-// (splash, hand-over, start page) and again after 500 previews of a 50000-byte page in a row.
-// Run on a real display (Xvfb). Prints: pss startup_kib=N after_kib=N previews=N
+// (splash, hand-over, start page) and again after 500 previews of a 50000-byte page in a row,
+// once the engine has settled. With --bare, the bare stack does the same: its window loads the
+// start page, then the same page file 500 times. Run on a real display (Xvfb).
+//
+//   bench_previews_memory [--bare] [PREVIEWS]
+//
+// Prints a step line every 50 previews, then one line of the figures in KiB, proportional (pss) and
+// unique (uss) set sizes: pss startup_kib=N after_kib=N startup_uss_kib=N after_uss_kib=N previews=N
 
+#include "barewindow.h"
 #include "benchapp.h"
 #include "benchpage.h"
 #include "browserpane.h"
 #include "codebox.h"
 #include "form1.h"
 #include "frmsplash.h"
+#include "pagefile.h"
 #include "proctree.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <unistd.h>
 
 namespace {
 
-void runFor(int ms)
+// The start-up figure is taken eight seconds after the start, as for the whole program; the
+// last one once the engine has had the time to collect what the previews left behind.
+constexpr int startupMs = 8000;
+constexpr int settleMs = 10000;
+
+void runFor(qint64 ms)
 {
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QTimer::singleShot(std::max<qint64>(0, ms), &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Runs the previews after the start-up figure; returns how many loaded.
+int measure(const QElapsedTimer& sinceStart, int previews, const std::function<bool()>& preview)
+{
+    runFor(startupMs - sinceStart.elapsed());
+    const long startup = ProcTree::pssKiB(getpid());
+    const long startupUss = ProcTree::ussKiB(getpid());
+    int loaded = 0;
+    for (int i = 1; i <= previews; ++i) {
+        loaded += preview() ? 1 : 0;
+        // The way there tells a leak, which grows all along, from caches that fill and stop.
+        if (i % 50 == 0) {
+            std::printf("step previews=%d kib=%ld\n", i, ProcTree::pssKiB(getpid()));
+            std::fflush(stdout);
+        }
+    }
+    runFor(settleMs);
+    const long after = ProcTree::pssKiB(getpid());
+    const long afterUss = ProcTree::ussKiB(getpid());
+    std::printf("pss startup_kib=%ld after_kib=%ld startup_uss_kib=%ld after_uss_kib=%ld previews=%d\n", startup,
+                after, startupUss, afterUss, loaded);
+    return loaded;
 }
 
 }  // namespace
@@ -39,29 +80,39 @@ int main(int argc, char** argv)
     sinceStart.start();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const int previews = argc > 1 ? std::atoi(argv[1]) : 500;
-
+    const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
+    const int previews = argc > 1 + int(bare) ? std::atoi(argv[1 + int(bare)]) : 500;
     BenchFolder folder;
-    QPointer<frmSplash> splash = new frmSplash(folder.path());
-    QPointer<Form1> form;
-    while (!form || !form->isVisible()) {
-        if (splash && splash->mainWindow())
-            form = splash->mainWindow();
-        runFor(10);
-    }
-    // The same moment as the whole-program figure: eight seconds after the start.
-    runFor(std::max<qint64>(0, 8000 - sinceStart.elapsed()));
-    const long startup = ProcTree::pssKiB(getpid());
-
-    form->Txthtml->replaceWholeText(BenchPage::text(50000));
     int loaded = 0;
-    for (int i = 0; i < previews; ++i) {
-        form->cmdviewnosave->click();
-        loaded += waitForLoad(form->Wbrtest) ? 1 : 0;
+
+    if (bare) {
+        const QString page = folder.file(QStringLiteral("page.htm"));
+        QFile file(page);
+        if (!file.open(QIODevice::WriteOnly) || file.write(BenchPage::bytes(50000) + "\r\n") < 0)
+            return 1;
+        file.close();
+        BareWindow window;
+        window.view->load(QUrl::fromLocalFile(PageFile::startPagePath(folder.path())));
+        window.show();
+        loaded = measure(sinceStart, previews, [&] {
+            window.view->load(QUrl::fromLocalFile(page));
+            return waitForLoad(window.view);
+        });
+    } else {
+        QPointer<frmSplash> splash = new frmSplash(folder.path());
+        QPointer<Form1> form;
+        while (!form || !form->isVisible()) {
+            if (splash && splash->mainWindow())
+                form = splash->mainWindow();
+            runFor(10);
+        }
+        loaded = measure(sinceStart, previews, [&] {
+            if (form->Txthtml->wholeText().isEmpty())
+                form->Txthtml->replaceWholeText(BenchPage::text(50000));
+            form->cmdviewnosave->click();
+            return waitForLoad(form->Wbrtest);
+        });
+        delete form;
     }
-    runFor(2000);
-    const long after = ProcTree::pssKiB(getpid());
-    std::printf("pss startup_kib=%ld after_kib=%ld previews=%d\n", startup, after, loaded);
-    delete form;
     return loaded == previews ? 0 : 1;
 }

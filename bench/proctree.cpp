@@ -1,11 +1,13 @@
 #include "proctree.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace ProcTree {
 namespace {
@@ -51,24 +53,38 @@ std::vector<pid_t> withDescendants(pid_t root)
     return tree;
 }
 
-long pssKiB(pid_t root)
+namespace {
+
+// The sum of the given fields of /proc/PID/smaps_rollup over the tree.
+long sumKiB(pid_t root, std::initializer_list<std::string_view> fields)
 {
     long total = 0;
     for (const pid_t pid : withDescendants(root)) {
         std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
         std::string key;
-        long value = 0;
-        std::string unit;
         while (in >> key) {
-            if (key == "Pss:") {
-                in >> value >> unit;
+            if (!key.empty() && key.back() == ':' &&
+                std::find(fields.begin(), fields.end(), std::string_view(key).substr(0, key.size() - 1)) != fields.end()) {
+                long value = 0;
+                in >> value;
                 total += value;
-                break;
             }
             in.ignore(4096, '\n');
         }
     }
     return total;
+}
+
+}  // namespace
+
+long pssKiB(pid_t root)
+{
+    return sumKiB(root, {"Pss"});
+}
+
+long ussKiB(pid_t root)
+{
+    return sumKiB(root, {"Private_Clean", "Private_Dirty"});
 }
 
 }  // namespace ProcTree

@@ -14,4 +14,8 @@ std::vector<pid_t> withDescendants(pid_t root);
 // split between the processes that share them, so the sum counts each page once.
 long pssKiB(pid_t root);
 
+// The memory that the process and its descendants hold alone (unique set size), in KiB: unlike
+// the proportional size, it does not change when other programs map the same libraries.
+long ussKiB(pid_t root);
+
 }  // namespace ProcTree

@@ -140,7 +140,7 @@ int main(int argc, char** argv)
     while (!exited) {
         const double elapsed = nowMs() - start;
         if (!pssDone && elapsed >= pssAt) {
-            std::printf("pss at=%.0f kib=%ld\n", elapsed, ProcTree::pssKiB(child));
+            std::printf("pss at=%.0f kib=%ld uss_kib=%ld\n", elapsed, ProcTree::pssKiB(child), ProcTree::ussKiB(child));
             pssDone = true;
         }
         if (elapsed >= stopAt)
