@@ -101,3 +101,17 @@ bool CodeBox::event(QEvent* event)
     }
     return QsciScintilla::event(event);
 }
+
+void CodeBox::keyPressEvent(QKeyEvent* event)
+{
+    // QScintilla types a key's text only when its first UTF-16 unit is printable, which the first
+    // half of a character beyond the Basic Multilingual Plane (an emoji) never is: it would be lost.
+    const QString text = event->text();
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!command && !text.isEmpty() && text.front().isHighSurrogate() && QChar::isPrint(text.toUcs4().front())) {
+        SendScintilla(SCI_REPLACESEL, 0UL, text.toUtf8().constData());
+        event->accept();
+        return;
+    }
+    QsciScintilla::keyPressEvent(event);
+}

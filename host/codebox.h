@@ -21,6 +21,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void accessibilityActiveChanged(bool active) override;

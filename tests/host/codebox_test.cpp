@@ -40,6 +40,22 @@ TEST(CodeBox, EnterTypesCrLf)
     EXPECT_EQ(box.wholeText(), QStringLiteral("a\r\nb"));
 }
 
+TEST(CodeBox, EveryTypedCharacterGoesInAndReplacesTheSelection)
+{
+    CodeBox box;
+    box.show();
+    // An emoji is typed as one key event holding two UTF-16 units.
+    for (const QString& typed : {QString::fromUtf8("\xE2\x82\xAC"), QString::fromUtf8("\xE9\xA1\xB5"),
+                                QString::fromUtf8("\xF0\x9F\x98\x80")}) {
+        SCOPED_TRACE(typed.toStdString());
+        box.replaceWholeText(QStringLiteral("one two"));
+        box.SendScintilla(QsciScintillaBase::SCI_SETSEL, 3UL, 6L);
+        QTest::sendKeyEvent(QTest::Click, &box, Qt::Key_unknown, typed, Qt::NoModifier);
+        EXPECT_EQ(box.wholeText(), QStringLiteral("one") + typed + QStringLiteral("o"));
+        EXPECT_EQ(caret(box), 3 + typed.toUtf8().size());
+    }
+}
+
 TEST(CodeBox, InsertAtCaretReplacesTheSelectionAndLeavesTheCaretAfterIt)
 {
     struct Case {
