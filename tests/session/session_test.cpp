@@ -1,0 +1,737 @@
+// A long random session on the real main window: clicks on its buttons, its toolbox and the table
+// and script windows, typing and caret moves, with the file dialog and the message box answered
+// from a script. After every step the window and the disk are checked against a small model of
+// what they should be. OSTRAKITE_SESSION_SEED replays a session; OSTRAKITE_SESSION_STEPS sets its
+// length.
+#include "browserpane.h"
+#include "codebox.h"
+#include "filedialog.h"
+#include "form1.h"
+#include "form2.h"
+#include "form4.h"
+#include "messagebox.h"
+#include "module1.h"
+#include "pagefile.h"
+#include "pagetexts.h"
+#include "programfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <random>
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+quint64 fromEnvironment(const char* name, quint64 otherwise)
+{
+    bool ok = false;
+    const quint64 value = qEnvironmentVariable(name).toULongLong(&ok);
+    return ok ? value : otherwise;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// The characters the session types, with the bytes each is saved as: windows-1252 where it has
+// them, otherwise an HTML character reference. Kept apart from the program's own codec on purpose.
+struct Typed {
+    const char* text;  // UTF-8
+    const char* saved;
+};
+const Typed typeable[] = {
+    {"a", "a"}, {"Z", "Z"}, {"7", "7"}, {" ", " "}, {"<", "<"}, {">", ">"}, {"/", "/"}, {"=", "="},
+    {"\"", "\""}, {"&", "&"}, {"\xC3\xA9", "\xE9"}, {"\xE2\x82\xAC", "\x80"}, {"\xE2\x80\x9C", "\x93"},
+    {"\xE2\x80\x9D", "\x94"}, {"\xE2\x86\x92", "&#8594;"}, {"\xE9\xA1\xB5", "&#39029;"},
+    {"\xF0\x9F\x98\x80", "&#128512;"},
+};
+
+QByteArray encoded(const QString& text)
+{
+    QByteArray bytes;
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 0x80) {
+            bytes += char(c);
+            continue;
+        }
+        const QByteArray utf8 = QString::fromUcs4(&c, 1).toUtf8();
+        const auto known = std::find_if(std::begin(typeable), std::end(typeable),
+                                        [&](const Typed& t) { return utf8 == t.text; });
+        if (known == std::end(typeable)) {
+            ADD_FAILURE() << "the page holds a character the session does not know: U+" << std::hex << unsigned(c);
+            return bytes;
+        }
+        bytes += known->saved;
+    }
+    return bytes;
+}
+
+QString decoded(const QByteArray& bytes)
+{
+    QString text;
+    for (const char byte : bytes) {
+        if (uchar(byte) < 0x80) {
+            text += QLatin1Char(byte);
+            continue;
+        }
+        const auto known = std::find_if(std::begin(typeable), std::end(typeable),
+                                        [&](const Typed& t) { return QByteArray(1, byte) == t.saved; });
+        if (known == std::end(typeable)) {
+            ADD_FAILURE() << "a page byte the session does not know: " << int(uchar(byte));
+            return text;
+        }
+        text += QString::fromUtf8(known->text);
+    }
+    return text;
+}
+
+// The first character a page file cannot hold, and its line (CR LF, CR and LF each end one).
+std::optional<std::pair<QString, int>> firstUnencodable(const QString& text)
+{
+    int line = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            ++line;
+            continue;
+        }
+        const qsizetype width = text[i].isHighSurrogate() ? 2 : 1;
+        const QString c = text.mid(i, width);
+        if (encoded(c).startsWith("&#"))
+            return std::pair{c, line};
+        i += width - 1;
+    }
+    return std::nullopt;
+}
+
+// A selection in UTF-16 units; Scintilla counts UTF-8 bytes.
+struct Selection {
+    qsizetype from, to;
+};
+
+qsizetype unitsIn(const QString& text, long bytes)
+{
+    return QString::fromUtf8(text.toUtf8().left(bytes)).size();
+}
+
+long bytesIn(const QString& text, qsizetype units)
+{
+    return text.left(units).toUtf8().size();
+}
+
+Selection selectionOf(CodeBox* box)
+{
+    const QString text = box->wholeText();
+    return {unitsIn(text, box->SendScintilla(Sci::SCI_GETSELECTIONSTART)),
+            unitsIn(text, box->SendScintilla(Sci::SCI_GETSELECTIONEND))};
+}
+
+QString replaced(const QString& text, Selection s, const QString& with)
+{
+    return text.left(s.from) + with + text.mid(s.to);
+}
+
+const char* const tagButtons[] = {"CMDlinkTag", "Cmdmailtotag", "CmdImgTag", "CmdCenterTag", "CmdBoldTags",
+                                  "CmdItalTags", "Cmdbrtag", "CmdUndtag", "CmdParatag"};
+const PageTexts::Snippet tagSnippets[] = {
+    PageTexts::Snippet::Link,   PageTexts::Snippet::MailtoLink, PageTexts::Snippet::Image,
+    PageTexts::Snippet::Center, PageTexts::Snippet::Bold,       PageTexts::Snippet::Italic,
+    PageTexts::Snippet::LineBreak, PageTexts::Snippet::Underline, PageTexts::Snippet::Paragraph,
+};
+
+// What the window and the disk should show.
+struct Model {
+    QString caption = QStringLiteral("Ostrakite");
+    QString code;
+    bool codeShown = false;
+    QString table;
+    bool tableShown = false;
+    QString script;
+    bool scriptShown = false;
+    std::optional<int> heading;
+    QString dialogName;                    // the name the file dialog starts on
+    std::map<QString, QByteArray> pages;   // every file in the pages folder
+    std::optional<QByteArray> preview;
+    QString shown;                         // the file the pane shows
+};
+
+// The answer the person in front of a dialog is going to give, drawn before the click.
+struct DialogAnswer {
+    FileDialog::Mode mode;
+    std::optional<QString> path;
+};
+
+struct Question {
+    QString text;  // what the box should say, or for a question a part of it
+    bool offersCancel;
+    bool ok;
+};
+
+class Session {
+public:
+    explicit Session(quint64 seed)
+        : random(seed)
+    {
+        Module1::HeadingLevel.reset();
+        model.shown = PageFile::startPagePath(folder.path());
+        for (const auto& [name, bytes] : std::map<QString, QByteArray>{
+                 {QStringLiteral("fixture.htm"),
+                  "<HTML>\r\n<TITLE>Caf\xE9 \x80 \x93quoted\x94</TITLE>\n<BODY>\r<P>text</P></BODY>\r\n</HTML>\r\n"},
+                 {QStringLiteral("big.htm"), QByteArray(PageFile::sizeLimit + 1, 'b')},
+             }) {
+            QFile file(page(name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+            model.pages[name] = bytes;
+        }
+
+        form.CDBAll->setChooser([this](const FileDialog::Request& request) -> std::optional<QString> {
+            if (!dialogAnswer) {
+                ADD_FAILURE() << "a file dialog the model did not expect: " << request.title.toStdString();
+                return std::nullopt;
+            }
+            EXPECT_EQ(request.mode, dialogAnswer->mode);
+            EXPECT_EQ(request.title.toStdString(),
+                      dialogAnswer->mode == FileDialog::Mode::Open ? "Open File" : "Save File As");
+            EXPECT_EQ(request.fileName.toStdString(), model.dialogName.toStdString());
+            const auto answer = dialogAnswer->path;
+            dialogAnswer.reset();
+            if (answer)
+                model.dialogName = *answer;
+            return answer;
+        });
+        form.MsgBox->setResponder([this](const MessageBox::Message& message) {
+            if (questions.empty()) {
+                ADD_FAILURE() << "a message the model did not expect: " << message.text.toStdString();
+                return true;
+            }
+            const Question expected = questions.front();
+            questions.pop_front();
+            EXPECT_EQ(message.offersCancel, expected.offersCancel);
+            if (expected.offersCancel) {
+                EXPECT_TRUE(message.text.contains(expected.text)) << message.text.toStdString();
+            } else {
+                EXPECT_EQ(message.text.toStdString(), expected.text.toStdString());
+            }
+            return expected.ok;
+        });
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        check(true);
+    }
+
+    // One random step and the check after it; what it did goes into the log.
+    void step(bool settle)
+    {
+        const std::vector<std::pair<int, std::function<bool()>>> actions = {
+            {22, [this] { return type(); }},
+            {5, [this] { return backspace(); }},
+            {12, [this] { return moveCaret(); }},
+            {10, [this] { return tag(); }},
+            {2, [this] { return chooseHeading(); }},
+            {3, [this] { return insertHeading(); }},
+            {3, [this] { return newPage(); }},
+            {6, [this] { return open(); }},
+            {5, [this] { return save(form.CmdSave, "Save", false, false); }},
+            {5, [this] { return save(form.CmdSaveAs, "Save As", true, false); }},
+            {4, [this] { return save(form.Cmdviewsave, "View Below and Save File", false, true); }},
+            {5, [this] { return viewWithoutSaving(); }},
+            {2, [this] { return tutorial(); }},
+            {3, [this] { return openTable(); }},
+            {3, [this] { return openScript(); }},
+            {6, [this] { return tableButton(); }},
+            {4, [this] { return scriptButton(); }},
+        };
+        int total = 0;
+        for (const auto& action : actions)
+            total += action.first;
+        for (;;) {
+            int draw = below(total);
+            auto action = actions.begin();
+            while (draw >= action->first)
+                draw -= (action++)->first;
+            if (action->second()) {
+                check(settle);
+                return;
+            }
+        }
+    }
+
+    std::deque<std::string> log;     // the last steps, for a failure to show
+    std::map<std::string, int> tally;  // what the session came to, for its summary
+
+private:
+    int below(int n) { return int(random() % quint64(n)); }
+    bool chance(int percent) { return below(100) < percent; }
+    QString page(const QString& name) const { return QDir(pages.path()).filePath(name); }
+    QString preview() const { return PageFile::previewCopyPath(folder.path()); }
+
+    void did(const std::string& what)
+    {
+        log.push_back(what);
+        if (log.size() > 25)
+            log.pop_front();
+    }
+
+    void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // The code boxes a person can type into now.
+    std::vector<std::pair<CodeBox*, QString*>> visibleBoxes()
+    {
+        std::vector<std::pair<CodeBox*, QString*>> boxes;
+        if (model.codeShown)
+            boxes.emplace_back(form.Txthtml, &model.code);
+        if (model.tableShown)
+            boxes.emplace_back(form.TableDialog->txttable, &model.table);
+        if (model.scriptShown)
+            boxes.emplace_back(form.ScriptDialog->TxtScript, &model.script);
+        return boxes;
+    }
+
+    bool type()
+    {
+        const auto boxes = visibleBoxes();
+        if (boxes.empty())
+            return false;
+        const auto [box, text] = boxes[below(int(boxes.size()))];
+        const Selection s = selectionOf(box);
+        QString typed;
+        for (int n = 1 + below(8); n > 0; --n) {
+            if (chance(12)) {
+                QTest::keyClick(box, Qt::Key_Return);
+                typed += QStringLiteral("\r\n");
+            } else {
+                const QString c = QString::fromUtf8(typeable[below(std::size(typeable))].text);
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, c, Qt::NoModifier);
+                typed += c;
+            }
+        }
+        did("type \"" + typed.toStdString() + "\" into " + box->objectName().toStdString());
+        tally["typings"]++;
+        *text = replaced(*text, s, typed);
+        return true;
+    }
+
+    // Backspace takes the selection, or else the one character before the caret, a CR LF being one.
+    bool backspace()
+    {
+        const auto boxes = visibleBoxes();
+        if (boxes.empty())
+            return false;
+        const auto [box, text] = boxes[below(int(boxes.size()))];
+        const Selection s = selectionOf(box);
+        did("press Backspace in " + box->objectName().toStdString());
+        QTest::keyClick(box, Qt::Key_Backspace);
+        if (s.from != s.to) {
+            text->remove(s.from, s.to - s.from);
+        } else if (s.from > 0) {
+            const bool pair = s.from >= 2 && (text->mid(s.from - 2, 2) == QStringLiteral("\r\n") ||
+                                              text->at(s.from - 1).isLowSurrogate());
+            text->remove(s.from - (pair ? 2 : 1), pair ? 2 : 1);
+        }
+        return true;
+    }
+
+    // A place between two characters, as the mouse can put the caret.
+    static qsizetype between(const QString& text, qsizetype at)
+    {
+        if (at > 0 && at < text.size() && (text[at].isLowSurrogate() || (text[at - 1] == u'\r' && text[at] == u'\n')))
+            --at;
+        return at;
+    }
+
+    bool moveCaret()
+    {
+        const auto boxes = visibleBoxes();
+        if (boxes.empty())
+            return false;
+        const auto [box, text] = boxes[below(int(boxes.size()))];
+        if (chance(50)) {
+            const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home,   Qt::Key_End,
+                                    Qt::Key_Up,   Qt::Key_Down,  Qt::Key_PageUp, Qt::Key_PageDown};
+            const int key = below(std::size(keys));
+            Qt::KeyboardModifiers modifiers;
+            if (chance(50))
+                modifiers |= Qt::ShiftModifier;
+            if (key < 4 && chance(30))
+                modifiers |= Qt::ControlModifier;
+            did("press " + QKeySequence(keys[key] | modifiers).toString().toStdString() + " in " +
+                box->objectName().toStdString());
+            QTest::keyClick(box, keys[key], modifiers);
+        } else {
+            const qsizetype anchor = between(*text, below(int(text->size()) + 1));
+            const qsizetype caret = between(*text, below(int(text->size()) + 1));
+            did("select from " + std::to_string(anchor) + " to " + std::to_string(caret) + " in " +
+                box->objectName().toStdString());
+            box->SendScintilla(Sci::SCI_SETSEL, bytesIn(*text, anchor), bytesIn(*text, caret));
+        }
+        return true;
+    }
+
+    bool tag()
+    {
+        const int which = below(std::size(tagButtons));
+        did(std::string("click ") + tagButtons[which]);
+        insertInto(form.Txthtml, model.code, PageTexts::fixedSnippet(tagSnippets[which]),
+                   [&] { click(form.findChild<QPushButton*>(QString::fromLatin1(tagButtons[which]))); });
+        return true;
+    }
+
+    bool chooseHeading()
+    {
+        const int row = below(6);
+        did("choose heading " + std::to_string(row + 1));
+        form.CboHtags->showPopup();
+        QAbstractItemView* list = form.CboHtags->view();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 5000));
+        model.heading = row + 1;
+        return true;
+    }
+
+    bool insertHeading()
+    {
+        did("click <H>");
+        insertInto(form.Txthtml, model.code, PageTexts::heading(model.heading), [&] { click(form.CmdHtag); });
+        return true;
+    }
+
+    // Insert at caret: the selection is replaced and the caret ends right after the new text.
+    void insertInto(CodeBox* box, QString& text, const QString& inserted, const std::function<void()>& act)
+    {
+        const Selection s = selectionOf(box);
+        act();
+        text = replaced(text, s, inserted);
+        EXPECT_EQ(box->SendScintilla(Sci::SCI_GETCURRENTPOS), bytesIn(text, s.from + inserted.size()));
+        EXPECT_EQ(box->SendScintilla(Sci::SCI_GETANCHOR), box->SendScintilla(Sci::SCI_GETCURRENTPOS));
+    }
+
+    bool newPage()
+    {
+        did("click New");
+        click(form.CmdNew);
+        model.code = PageTexts::newPage();
+        model.codeShown = true;
+        model.caption = QStringLiteral("Ostrakite - Untitled");
+        return true;
+    }
+
+    bool open()
+    {
+        std::optional<QString> answer;
+        const int kind = below(10);
+        if (kind == 0) {
+            answer.reset();  // a cancel
+        } else if (kind == 1) {
+            answer = page(QStringLiteral("missing.htm"));
+        } else if (kind == 2) {
+            answer = page(QStringLiteral("big.htm"));
+        } else {
+            auto it = model.pages.begin();
+            std::advance(it, below(int(model.pages.size())));
+            answer = page(it->first);
+        }
+        did("click Open, answer " + (answer ? answer->toStdString() : std::string("Cancel")));
+        if (!answer)
+            tally["file dialogs cancelled"]++;
+        dialogAnswer = DialogAnswer{FileDialog::Mode::Open, answer};
+        if (answer) {
+            const QString name = QFileInfo(*answer).fileName();
+            const auto known = model.pages.find(name);
+            if (known == model.pages.end()) {
+                tally["opens of a missing file, reported"]++;
+                questions.push_back({QStringLiteral("The file %1 could not be opened.\n\nNo such file or directory")
+                                         .arg(QDir::toNativeSeparators(*answer)),
+                                     false, true});
+            } else if (known->second.size() > PageFile::sizeLimit) {
+                tally["opens over the limit, refused"]++;
+                questions.push_back({QStringLiteral("The file is too large to open."), false, true});
+            } else {
+                tally["pages opened"]++;
+                model.code = decoded(known->second);
+                model.caption = QStringLiteral("Ostrakite - ") + *answer;
+                model.preview = known->second + "\r\n";
+                model.shown = preview();
+            }
+        }
+        click(form.CmdOpen);
+        return true;
+    }
+
+    // Save, Save As and View Below and Save File: the name comes from the caption or the dialog,
+    // a page with characters a page file cannot hold asks first, and the last one shows the page.
+    bool save(QPushButton* button, const char* name, bool alwaysAsk, bool show)
+    {
+        std::string what = std::string("click ") + name;
+        std::optional<QString> path;
+        const bool named = model.caption.size() > 12 && model.caption != QStringLiteral("Ostrakite - Untitled");
+        if (named && !alwaysAsk) {
+            path = model.caption.mid(12);
+        } else {
+            const int kind = below(8);
+            if (kind == 0) {
+                path.reset();
+            } else {
+                const QString names[] = {QStringLiteral("page one.htm"), QString::fromUtf8("café.htm"),
+                                         QString::fromUtf8("页面.htm"), QStringLiteral("two.htm"),
+                                         QStringLiteral("fixture.htm")};
+                path = page(names[below(std::size(names))]);
+            }
+            dialogAnswer = DialogAnswer{FileDialog::Mode::Save, path};
+            model.dialogName.clear();  // the save dialog starts on no name
+            what += ", answer " + (path ? path->toStdString() : std::string("Cancel"));
+            if (!path)
+                tally["file dialogs cancelled"]++;
+        }
+        bool saves = path.has_value();
+        if (path) {
+            if (const auto first = firstUnencodable(model.code)) {
+                const bool ok = chance(70);
+                questions.push_back({QStringLiteral("\"%1\" on line %2").arg(first->first).arg(first->second), true, ok});
+                what += ok ? ", OK to references" : ", Cancel to references";
+                tally[ok ? "questions answered OK" : "questions answered Cancel"]++;
+                saves = ok;
+            }
+        }
+        if (saves) {
+            tally["pages saved"]++;
+            model.pages[QFileInfo(*path).fileName()] = encoded(model.code) + "\r\n";
+            model.caption = QStringLiteral("Ostrakite - ") + *path;
+            if (show) {
+                model.shown = *path;
+            }
+        }
+        did(what);
+        click(button);
+        return true;
+    }
+
+    bool viewWithoutSaving()
+    {
+        did("click View Below Without Saving Changes");
+        tally["preview copies written"]++;
+        click(form.cmdviewnosave);
+        model.preview = encoded(model.code) + "\r\n";
+        model.shown = preview();
+        return true;
+    }
+
+    bool tutorial()
+    {
+        did("click Tutorial");
+        click(form.CmdTutorial);
+        model.shown = PageFile::tutorialPagePath(folder.path());
+        return true;
+    }
+
+    bool openTable()
+    {
+        did("click Table Code");
+        click(form.CmdTable);
+        model.table = PageTexts::tableSkeleton();
+        model.tableShown = true;
+        return true;
+    }
+
+    bool openScript()
+    {
+        did("click Script Code");
+        click(form.CmdScript);
+        model.script = PageTexts::scriptSkeleton();
+        model.scriptShown = true;
+        return true;
+    }
+
+    // Esc reaches a window's Cancel only while that window is the active one, as a person makes it
+    // by clicking into it. The offscreen platform keeps a window that was hidden while active as its
+    // focus window and ignores a later request for it, so the main window is asked for first.
+    void pressEscape(QWidget* window, QWidget* box)
+    {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (QApplication::activeWindow() != window) {
+                    form.activateWindow();
+                    window->activateWindow();
+                }
+                return QApplication::activeWindow() == window;
+            },
+            5000));
+        QTest::keyClick(box, Qt::Key_Escape);
+        tally["Esc presses"]++;
+        // A key press shows the button going down and up before it acts.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+    }
+
+    bool tableButton()
+    {
+        if (!model.tableShown)
+            return false;
+        Form2* table = form.TableDialog;
+        switch (below(6)) {
+        case 0:
+            did("click <TD>");
+            insertInto(table->txttable, model.table, PageTexts::fixedSnippet(PageTexts::Snippet::TableCell),
+                       [&] { click(table->cmdtdtag); });
+            break;
+        case 1:
+            did("click <TR>");
+            insertInto(table->txttable, model.table, PageTexts::fixedSnippet(PageTexts::Snippet::TableRow),
+                       [&] { click(table->cndtrtag); });
+            break;
+        case 2:
+        case 3:
+            did("click Add To Page");
+            tally["tables added"]++;
+            insertInto(form.Txthtml, model.code, model.table, [&] { click(table->Cmdadd); });
+            model.tableShown = false;
+            break;
+        case 4:
+            did("click Cancel in the table window");
+            click(table->CmdCancel);
+            model.tableShown = false;
+            break;
+        default:
+            did("press Esc in the table window");
+            pressEscape(table, table->txttable);
+            model.tableShown = false;
+            break;
+        }
+        return true;
+    }
+
+    bool scriptButton()
+    {
+        if (!model.scriptShown)
+            return false;
+        Form4* script = form.ScriptDialog;
+        switch (below(4)) {
+        case 0:
+        case 1:
+            did("click Add to Page");
+            tally["scripts added"]++;
+            insertInto(form.Txthtml, model.code, model.script, [&] { click(script->Cmdadd); });
+            break;
+        case 2:
+            did("click Cancel in the script window");
+            click(script->CmdCancel);
+            break;
+        default:
+            did("press Esc in the script window");
+            pressEscape(script, script->TxtScript);
+            break;
+        }
+        model.script.clear();
+        model.scriptShown = false;
+        return true;
+    }
+
+    // The window and the disk against the model.
+    void check(bool settle)
+    {
+        EXPECT_TRUE(dialogAnswer == std::nullopt) << "the file dialog did not come";
+        dialogAnswer.reset();
+        EXPECT_TRUE(questions.empty()) << "a message did not come: " << questions.front().text.toStdString();
+        questions.clear();
+
+        const QString caption = form.windowTitle();
+        EXPECT_TRUE(caption == QStringLiteral("Ostrakite") || caption == QStringLiteral("Ostrakite - Untitled") ||
+                    (caption.startsWith(QStringLiteral("Ostrakite - ") + pages.path() + QStringLiteral("/"))))
+            << caption.toStdString();
+        EXPECT_EQ(caption.toStdString(), model.caption.toStdString());
+        EXPECT_EQ(form.Txthtml->wholeText().toStdString(), model.code.toStdString());
+        EXPECT_EQ(form.Txthtml->isVisible(), model.codeShown);
+        EXPECT_EQ(form.TableDialog && form.TableDialog->isVisible(), model.tableShown);
+        if (model.tableShown) {
+            EXPECT_EQ(form.TableDialog->txttable->wholeText().toStdString(), model.table.toStdString());
+        }
+        EXPECT_EQ(form.ScriptDialog && form.ScriptDialog->isVisible(), model.scriptShown);
+        if (form.ScriptDialog) {
+            EXPECT_EQ(form.ScriptDialog->TxtScript->wholeText().toStdString(), model.script.toStdString());
+        }
+        EXPECT_EQ(Module1::HeadingLevel, model.heading);
+
+        std::map<QString, QByteArray> onDisk;
+        for (const QString& name : QDir(pages.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            onDisk[name] = contents(page(name));
+        EXPECT_TRUE(onDisk == model.pages) << "the pages on disk are not the ones saved";
+        for (const auto& [name, bytes] : model.pages) {
+            EXPECT_TRUE(onDisk[name] == bytes) << name.toStdString() << " holds " << onDisk[name].toStdString()
+                                               << "\ninstead of " << bytes.toStdString();
+        }
+        if (model.preview) {
+            EXPECT_EQ(contents(preview()).toStdString(), model.preview->toStdString());
+        } else {
+            EXPECT_FALSE(QFile::exists(preview()));
+        }
+
+        // The pane is told at once; it takes the new address up a little later, so only now and
+        // then is it waited for.
+        const QUrl expected = QUrl::fromLocalFile(model.shown);
+        EXPECT_EQ(form.Wbrtest->page()->requestedUrl(), expected);
+        if (settle) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return form.Wbrtest->url() == expected; }, 10000))
+                << "the pane shows " << form.Wbrtest->url().toString().toStdString();
+        }
+    }
+
+    std::mt19937_64 random;
+    ProgramFolder folder;
+    QTemporaryDir pages;
+    Form1 form{folder.path()};
+    Model model;
+    std::optional<DialogAnswer> dialogAnswer;
+    std::deque<Question> questions;
+};
+
+}  // namespace
+
+TEST(RandomSession, EveryStepLeavesTheWindowAndTheDiskAsTheModelSays)
+{
+    const quint64 seed = fromEnvironment("OSTRAKITE_SESSION_SEED", quint64(QDateTime::currentMSecsSinceEpoch()));
+    const quint64 steps = fromEnvironment("OSTRAKITE_SESSION_STEPS", 3000);
+    const std::string replay = "OSTRAKITE_SESSION_SEED=" + std::to_string(seed) +
+                               " OSTRAKITE_SESSION_STEPS=" + std::to_string(steps);
+    std::cout << "[ session  ] " << replay << "\n";
+    SCOPED_TRACE("replay with " + replay);
+
+    QElapsedTimer clock;
+    clock.start();
+    Session session(seed);
+    for (quint64 step = 1; step <= steps && !testing::Test::HasFailure(); ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        // Now and then, and at the end, the pane is given the time to show what it was told to.
+        session.step(step % 250 == 0 || step == steps);
+        if (testing::Test::HasFailure()) {
+            std::string recent;
+            for (const std::string& what : session.log)
+                recent += "\n  " + what;
+            ADD_FAILURE() << "failed at step " << step << " of the session " << replay
+                          << "; the last steps were:" << recent;
+        }
+    }
+    std::cout << "[ session  ] " << steps << " steps in " << clock.elapsed() / 1000 << " s:";
+    for (const auto& [what, count] : session.tally)
+        std::cout << " " << what << " " << count << ";";
+    std::cout << "\n";
+}
