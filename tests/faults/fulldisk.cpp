@@ -71,8 +71,8 @@ FullDisk::~FullDisk()
 std::optional<QString> FullDisk::unavailable() const
 {
     if (!scratch || !scratch->isValid())
-        return QStringLiteral("no file system of the test's own could be mounted (not started as root); "
-                              "the file size limit stands in for a full disk");
+        return QStringLiteral("no file system of the test's own could be mounted here (that takes root and the "
+                              "right to mount); the file size limit stands in for a full disk");
     return std::nullopt;
 }
 
