@@ -1,12 +1,12 @@
 // The memory of the whole process tree, engine processes included, after the real start-up
-// (splash, hand-over, start page) and again after 500 previews of a 50000-byte page in a row,
-// once the engine has settled. With --bare, the bare stack does the same: its window loads the
+// (splash, hand-over, start page) and again after 500 previews of a 50000-byte page in a row. With --bare, the bare stack does the same: its window loads the
 // start page, then the same page file 500 times. Run on a real display (Xvfb).
 //
 //   bench_previews_memory [--bare] [PREVIEWS]
 //
 // Prints a step line every 50 previews, then one line of the figures in KiB, proportional (pss) and
-// unique (uss) set sizes: pss startup_kib=N after_kib=N startup_uss_kib=N after_uss_kib=N previews=N
+// unique (uss) set sizes, after start-up, 10 s after the previews and at rest 30 s after them:
+// pss startup_kib=N soon_kib=N rest_kib=N startup_uss_kib=N soon_uss_kib=N rest_uss_kib=N previews=N
 
 #include "barewindow.h"
 #include "benchapp.h"
@@ -37,10 +37,12 @@
 
 namespace {
 
-// The start-up figure is taken eight seconds after the start, as for the whole program; the
-// last one once the engine has had the time to collect what the previews left behind.
+// The start-up figure is taken eight seconds after the start, as for the whole program. After the
+// previews, one figure is taken 10 s later, and one at rest, 30 s later: the engine starts
+// shrinking its heaps after some seconds of idleness and is done well within that.
 constexpr int startupMs = 8000;
-constexpr int settleMs = 10000;
+constexpr int soonMs = 10000;
+constexpr int restMs = 30000;
 
 void runFor(qint64 ms)
 {
@@ -64,11 +66,15 @@ int measure(const QElapsedTimer& sinceStart, int previews, const std::function<b
             std::fflush(stdout);
         }
     }
-    runFor(settleMs);
-    const long after = ProcTree::pssKiB(getpid());
-    const long afterUss = ProcTree::ussKiB(getpid());
-    std::printf("pss startup_kib=%ld after_kib=%ld startup_uss_kib=%ld after_uss_kib=%ld previews=%d\n", startup,
-                after, startupUss, afterUss, loaded);
+    runFor(soonMs);
+    const long soon = ProcTree::pssKiB(getpid());
+    const long soonUss = ProcTree::ussKiB(getpid());
+    runFor(restMs - soonMs);
+    const long rest = ProcTree::pssKiB(getpid());
+    const long restUss = ProcTree::ussKiB(getpid());
+    std::printf("pss startup_kib=%ld soon_kib=%ld rest_kib=%ld startup_uss_kib=%ld soon_uss_kib=%ld "
+                "rest_uss_kib=%ld previews=%d\n",
+                startup, soon, rest, startupUss, soonUss, restUss, loaded);
     return loaded;
 }
 
