@@ -1,4 +1,5 @@
 #include "pagefile.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 class PageFileTest : public testing::Test {
 protected:

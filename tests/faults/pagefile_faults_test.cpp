@@ -1,5 +1,5 @@
 // Faults of the disk and of the file system met by the page files, checked on the bytes on disk.
-#include "faultfiles.h"
+#include "testfiles.h"
 #include "fulldisk.h"
 #include "pagefile.h"
 #include "savertexts.h"

@@ -5,7 +5,7 @@
 #include "codebox.h"
 #include "filedialog.h"
 #include "form1.h"
-#include "faultfiles.h"
+#include "testfiles.h"
 #include "fulldisk.h"
 #include "messagebox.h"
 #include "pagefile.h"

@@ -6,6 +6,7 @@
 #include "pagefile.h"
 #include "pagetexts.h"
 #include "programfolder.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,19 +25,6 @@
 #include <map>
 
 namespace {
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 void setMode(const QString& path, QFile::Permissions permissions)
 {

@@ -5,6 +5,7 @@
 #include "messagebox.h"
 #include "pagefile.h"
 #include "programfolder.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,6 @@ constexpr auto readOnlyFolder = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
 constexpr auto writableFolder = readOnlyFolder | QFileDevice::WriteOwner;
 
 const QString page = QStringLiteral("<HTML><HEAD><TITLE>Shown from the data folder</TITLE></HEAD>\r\n<BODY>x</BODY></HTML>");
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 // The main window of an installed program: its folder holds the pages but cannot be written,
 // and the user's data home is a folder of the test's own. The tests run as an ordinary user.

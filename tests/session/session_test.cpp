@@ -14,6 +14,7 @@
 #include "pagefile.h"
 #include "pagetexts.h"
 #include "programfolder.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +46,6 @@ quint64 fromEnvironment(const char* name, quint64 otherwise)
     bool ok = false;
     const quint64 value = qEnvironmentVariable(name).toULongLong(&ok);
     return ok ? value : otherwise;
-}
-
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 // The characters the session types, with the bytes each is saved as: windows-1252 where it has

@@ -1,31 +1,6 @@
-#include "unprivileged.h"
+#include "windowtests.h"
 
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <cstdio>
-#include <cstdlib>
-
-// Window tests run as an ordinary user, with a home and runtime folder of their own.
 int main(int argc, char** argv)
 {
-    if (!dropRootPrivileges()) {
-        std::perror("cannot leave root for the permission tests");
-        return 1;
-    }
-    QTemporaryDir home;
-    const QByteArray homePath = QFile::encodeName(home.path());
-    setenv("HOME", homePath.constData(), 1);
-    setenv("XDG_RUNTIME_DIR", homePath.constData(), 1);
-    setenv("XDG_CONFIG_HOME", (homePath + "/.config").constData(), 1);
-    setenv("XDG_CACHE_HOME", (homePath + "/.cache").constData(), 1);
-    setenv("XDG_DATA_HOME", (homePath + "/.local/share").constData(), 1);
-
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return runWindowTests(argc, argv);
 }
