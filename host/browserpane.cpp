@@ -1,16 +1,156 @@
 #include "browserpane.h"
 
-#include <QUrl>
-#include <QWebEngineSettings>
+#include "panepage.h"
+#include "requestfilter.h"
+
+#include <QChildEvent>
+#include <QLabel>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include <csignal>
+
+namespace {
+
+// A renderer that has not answered this long after the pane was told to show another file is
+// running a page's endless script, and is ended.
+constexpr int hungAfterMs = 750;
+
+}  // namespace
 
 BrowserPane::BrowserPane(QWidget* parent)
     : QWebEngineView(parent)
+    , panePage(new PanePage(this))
+    , filter(new RequestFilter(this))
+    , note(new QLabel(stoppedNote(), this))
 {
-    // Pages that declare no charset are shown as the 8-bit files they are stored as.
-    settings()->setDefaultTextEncoding(QStringLiteral("windows-1252"));
+    panePage->setUrlRequestInterceptor(filter);
+    // The engine would bring back the scroll place of an address shown again, but the preview
+    // copy's address is shared by every document; the pane keeps the document's place itself.
+    QWebEngineScript manualScrolling;
+    manualScrolling.setName(QStringLiteral("manual-scroll-restoration"));
+    manualScrolling.setSourceCode(QStringLiteral("history.scrollRestoration = 'manual';"));
+    manualScrolling.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    manualScrolling.setWorldId(QWebEngineScript::ApplicationWorld);
+    manualScrolling.setRunsOnSubFrames(false);
+    panePage->scripts().insert(manualScrolling);
+    setPage(panePage);
+
+    note->setObjectName(QStringLiteral("StoppedNote"));
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    note->setAutoFillBackground(true);
+    note->setBackgroundRole(QPalette::Base);
+    note->hide();
+
+    answerWatch.setSingleShot(true);
+    answerWatch.setInterval(hungAfterMs);
+    connect(&answerWatch, &QTimer::timeout, this, &BrowserPane::endHungRenderer);
+    connect(panePage, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                rendererEnded(status != QWebEnginePage::NormalTerminationStatus);
+            });
+    connect(panePage, &QWebEnginePage::loadFinished, this, &BrowserPane::loaded);
 }
 
-void BrowserPane::Navigate(const QString& path)
+BrowserPane::~BrowserPane()
 {
-    load(QUrl::fromLocalFile(path));
+    // The page answers its waiting scripts as it goes, and those answers reach this pane's members.
+    delete panePage;
+}
+
+QString BrowserPane::stoppedNote()
+{
+    return tr("The page stopped working. Show it again with a View button.");
+}
+
+void BrowserPane::Navigate(const QString& path, Place place, const QString& previewOf)
+{
+    note->hide();
+    rememberDocumentPlace();
+    requested = QUrl::fromLocalFile(path);
+    showingDocument = place != Place::Top;
+    placePending = place == Place::DocumentKept;
+    if (showingDocument)
+        documentUrl = requested;
+    if (place == Place::DocumentTop)
+        documentPlace = QPointF();
+    filter->preview.set(path, previewOf);
+    panePage->renewDialogAllowance();
+    panePage->leaveWithoutAsking();
+
+    // The page being left must answer before it can be left; one that does not is hung.
+    const qint64 renderer = panePage->renderProcessPid();
+    if (renderer > 0 && !restarting) {
+        const quint64 asked = ++navigation;
+        watchedRenderer = renderer;
+        panePage->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld, [this, asked](const QVariant&) {
+            if (asked == navigation)
+                answerWatch.stop();
+        });
+        answerWatch.start();
+    }
+    load(requested);
+}
+
+void BrowserPane::rememberDocumentPlace()
+{
+    if (showingDocument && panePage->url() == documentUrl)
+        documentPlace = panePage->scrollPosition();
+}
+
+void BrowserPane::endHungRenderer()
+{
+    if (panePage->renderProcessPid() != watchedRenderer)
+        return;
+    restarting = ::kill(static_cast<pid_t>(watchedRenderer), SIGKILL) == 0;
+}
+
+void BrowserPane::rendererEnded(bool abnormally)
+{
+    answerWatch.stop();
+    if (restarting) {
+        restarting = false;
+        // The engine finishes with the ended renderer after telling of it; the new one starts after.
+        QMetaObject::invokeMethod(this, [this] { load(requested); }, Qt::QueuedConnection);
+        return;
+    }
+    if (abnormally) {
+        note->setGeometry(rect());
+        note->show();
+        note->raise();
+    }
+}
+
+void BrowserPane::loaded(bool ok)
+{
+    if (!ok || !placePending || panePage->url() != documentUrl)
+        return;
+    placePending = false;
+    panePage->runJavaScript(QStringLiteral("window.scrollTo(%1, %2);").arg(documentPlace.x()).arg(documentPlace.y()),
+                            QWebEngineScript::ApplicationWorld);
+}
+
+bool BrowserPane::event(QEvent* event)
+{
+    // The engine draws into a child widget of its own, which gets the person's clicks and keys.
+    if (event->type() == QEvent::ChildAdded) {
+        if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()); child && child != note)
+            child->installEventFilter(this);
+    }
+    return QWebEngineView::event(event);
+}
+
+bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
+{
+    // A page may show its dialogs again once the person has done something in it.
+    if (watched == focusProxy() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        panePage->renewDialogAllowance();
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+void BrowserPane::resizeEvent(QResizeEvent* event)
+{
+    QWebEngineView::resizeEvent(event);
+    note->setGeometry(rect());
 }

@@ -1,13 +1,64 @@
 #pragma once
 
+#include <QPointF>
+#include <QTimer>
+#include <QUrl>
 #include <QWebEngineView>
 
-// The browser pane: a real browser engine that is only ever told which local file to show.
+class PanePage;
+class QLabel;
+class RequestFilter;
+
+// The browser pane: a real browser engine that is only ever told which local file to show. It
+// holds every page to the page policy, and comes back from a page that hangs or kills its renderer
+// at the next file it is told to show.
 class BrowserPane : public QWebEngineView {
     Q_OBJECT
 public:
-    explicit BrowserPane(QWidget* parent = nullptr);
+    // Where a shown page opens. The document is the page that the code box holds, shown by Open
+    // and the View buttons; while the same document is shown again, it comes back where it was.
+    enum class Place {
+        Top,           // another page (the start page, the tutorial), from its top
+        DocumentTop,   // the document, from its top
+        DocumentKept,  // the document again, where it was last seen
+    };
 
-    // Starts loading the file and returns at once; a later call replaces whatever is shown.
-    void Navigate(const QString& path);
+    explicit BrowserPane(QWidget* parent = nullptr);
+    ~BrowserPane() override;
+
+    // Starts loading the file and returns at once; a later call replaces whatever is shown. When the
+    // file is a preview copy of a page, previewOf names that page: the copy's relative pictures,
+    // style sheets and scripts that are not beside it are taken from beside the page.
+    void Navigate(const QString& path, Place place = Place::Top, const QString& previewOf = {});
+
+    // The note shown in place of a page whose renderer died.
+    static QString stoppedNote();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rememberDocumentPlace();
+    void endHungRenderer();
+    void rendererEnded(bool abnormally);
+    void loaded(bool ok);
+
+    PanePage* panePage;
+    RequestFilter* filter;
+    QLabel* note;
+
+    QUrl requested;
+    // A renderer that does not answer within this time after it was told to show another page is
+    // taken as hung and ended.
+    QTimer answerWatch;
+    qint64 watchedRenderer = 0;
+    quint64 navigation = 0;
+    bool restarting = false;
+
+    QUrl documentUrl;
+    bool showingDocument = false;
+    QPointF documentPlace;
+    bool placePending = false;
 };

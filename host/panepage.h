@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+// The page that the browser pane shows, held to the page policy: where it may go, which of its
+// dialogs are shown, and what it may ask of the person (nothing: no new windows, downloads, full
+// screen or permissions).
+class PanePage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    explicit PanePage(QObject* parent = nullptr);
+
+    // The most dialogs a page may show before the person does something again.
+    static constexpr int dialogAllowance = 3;
+
+    // Gives the page its allowance of dialogs again: the program shows a page, or the person clicks
+    // or types in it.
+    void renewDialogAllowance();
+    // The program is about to leave the page for another it was told to show: the page's "leave
+    // this page?" question is answered yes without asking, so that the pane always shows the file.
+    void leaveWithoutAsking();
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
+                          QString* result) override;
+
+private:
+    bool mayShowDialog();
+
+    int dialogsLeft = dialogAllowance;
+    bool leaving = false;
+};

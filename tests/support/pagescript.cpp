@@ -1,0 +1,51 @@
+#include "pagescript.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include <memory>
+#include <optional>
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.exit(1);
+    });
+    QTimer::singleShot(timeoutMs, &loop, [&] { loop.exit(0); });
+    poll.start(5);
+    return loop.exec() == 1 || condition();
+}
+
+void pause(int ms)
+{
+    waitFor([] { return false; }, ms);
+}
+
+QVariant evaluate(QWebEnginePage* page, const QString& script, int timeoutMs)
+{
+    // The answer may come after this call gave up; it then lands in a value nobody reads.
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [answer](const QVariant& value) { *answer = value; });
+    if (!waitFor([&] { return answer->has_value(); }, timeoutMs))
+        return QVariant();
+    return **answer;
+}
+
+bool waitUntil(QWebEnginePage* page, const QString& condition, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (evaluate(page, condition, int(deadline.remainingTime())).toBool())
+            return true;
+        pause(50);
+    }
+    return false;
+}
