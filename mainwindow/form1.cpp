@@ -177,6 +177,7 @@ void Form1::CmdNew_Click()
     Txthtml->show();
     Txthtml->replaceWholeText(PageTexts::newPage());
     setWindowTitle(Caption::untitled());
+    documentShown.clear();
 }
 
 void Form1::CmdOpen_Click()
@@ -202,7 +203,8 @@ void Form1::CmdOpen_Click()
     }
     setWindowTitle(Caption::forPath(path));
     Txthtml->replaceWholeText(read.text);
-    Wbrtest->Navigate(preview);
+    documentShown = windowTitle();
+    Wbrtest->Navigate(preview, BrowserPane::Place::DocumentTop, path);
 }
 
 void Form1::CmdSave_Click()
@@ -219,7 +221,7 @@ void Form1::CmdSaveAs_Click()
 void Form1::Cmdviewsave_Click()
 {
     if (saveToCaptionOrAsk())
-        Wbrtest->Navigate(*Caption::pathFrom(windowTitle()));
+        Wbrtest->Navigate(*Caption::pathFrom(windowTitle()), documentPlace());
 }
 
 void Form1::cmdviewnosave_Click()
@@ -229,7 +231,14 @@ void Form1::cmdviewnosave_Click()
         reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
         return;
     }
-    Wbrtest->Navigate(preview);
+    Wbrtest->Navigate(preview, documentPlace(), Caption::saveTarget(windowTitle()).value_or(QString()));
+}
+
+BrowserPane::Place Form1::documentPlace()
+{
+    const bool shownBefore = windowTitle() == documentShown;
+    documentShown = windowTitle();
+    return shownBefore ? BrowserPane::Place::DocumentKept : BrowserPane::Place::DocumentTop;
 }
 
 void Form1::CmdTutorial_Click()

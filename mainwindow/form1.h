@@ -1,10 +1,11 @@
 #pragma once
 
+#include "browserpane.h"
+
 #include <QWidget>
 
 #include <optional>
 
-class BrowserPane;
 class CodeBox;
 class FileDialog;
 class Form2;
@@ -90,6 +91,10 @@ private:
     bool saveToCaptionOrAsk();
     bool savePage(const QString& path);
     void reportFailure(const QString& what, const QString& path, const QString& reason);
+    // The document is shown again, at the place it was left, while the caption still names it.
+    BrowserPane::Place documentPlace();
 
     const QString applicationFolder;
+    // The caption of the document that the pane last showed; empty when it has shown none since New.
+    QString documentShown;
 };
