@@ -1,4 +1,5 @@
 #include "browserpane.h"
+#include "dialoganswerer.h"
 #include "pagefile.h"
 #include "pagescript.h"
 #include "programfolder.h"
@@ -16,7 +17,6 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
@@ -406,29 +406,6 @@ asked('window.open', new Promise((resolve, reject) => window.open('other.htm') ?
     EXPECT_FALSE(shown.pane.window()->isFullScreen());
     EXPECT_EQ(shown.pane.title(), QStringLiteral("Asks"));
 }
-
-// Answers every message box that comes up, as a person pressing Esc would, and counts them.
-class DialogAnswerer {
-public:
-    DialogAnswerer()
-    {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box || box == last)
-                return;
-            last = box;
-            owners << (box->parentWidget() ? box->parentWidget()->window() : nullptr);
-            QTest::keyClick(box, Qt::Key_Escape);
-        });
-        timer.start();
-    }
-    QList<QWidget*> owners;
-
-private:
-    QTimer timer;
-    QPointer<QWidget> last;
-};
 
 TEST(PaneDialogs, AtMostThreeAPageLoadThenTheRestAreDroppedUntilThePersonActs)
 {

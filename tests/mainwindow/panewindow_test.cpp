@@ -1,5 +1,6 @@
 #include "browserpane.h"
 #include "codebox.h"
+#include "dialoganswerer.h"
 #include "filedialog.h"
 #include "form1.h"
 #include "messagebox.h"
@@ -12,11 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <deque>
 
@@ -197,20 +196,16 @@ TEST_F(PreviewPlace, OpenNewTheStartPageAndTheTutorialShowTheirPageFromTheTop)
     pause(300);
     EXPECT_EQ(editor.scrolled(), 0);
 
-    // A new document's first view, though the pane last showed a document from the same address.
-    ASSERT_TRUE(editor.scrollTo(2000));
-    editor.form.CmdNew->click();
-    editor.form.Txthtml->replaceWholeText(QString::fromLatin1(longPage(400, "New")));
-    ASSERT_TRUE(editor.clickAndWait(editor.form.cmdviewnosave));
-    pause(300);
-    EXPECT_EQ(editor.scrolled(), 0);
-    // A second New: the caption reads the same, the document is another.
-    ASSERT_TRUE(editor.scrollTo(2000));
-    editor.form.CmdNew->click();
-    editor.form.Txthtml->replaceWholeText(QString::fromLatin1(longPage(400, "Newer")));
-    ASSERT_TRUE(editor.clickAndWait(editor.form.cmdviewnosave));
-    pause(300);
-    EXPECT_EQ(editor.scrolled(), 0);
+    // A new document's first view, though the pane last showed a document from the same address;
+    // and again after a second New, when the caption reads the same but the document is another.
+    for (const char* title : {"New", "Newer"}) {
+        ASSERT_TRUE(editor.scrollTo(2000));
+        editor.form.CmdNew->click();
+        editor.form.Txthtml->replaceWholeText(QString::fromLatin1(longPage(400, title)));
+        ASSERT_TRUE(editor.clickAndWait(editor.form.cmdviewnosave));
+        pause(300);
+        EXPECT_EQ(editor.scrolled(), 0) << title;
+    }
 
     ASSERT_TRUE(editor.clickAndWait(editor.form.CmdTutorial));
     ASSERT_TRUE(editor.scrollTo(300));
@@ -218,28 +213,6 @@ TEST_F(PreviewPlace, OpenNewTheStartPageAndTheTutorialShowTheirPageFromTheTop)
     pause(300);
     EXPECT_EQ(editor.scrolled(), 0);
 }
-
-// Answers the page's message boxes with Esc, as a person would, and counts them.
-class DialogAnswerer {
-public:
-    DialogAnswerer()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box || box == last)
-                return;
-            last = box;
-            ++answered;
-            QTest::keyClick(box, Qt::Key_Escape);
-        });
-        timer.start(20);
-    }
-    int answered = 0;
-
-private:
-    QTimer timer;
-    QPointer<QWidget> last;
-};
 
 TEST(PageDialogs, NeverLockTheEditor)
 {
@@ -249,9 +222,9 @@ TEST(PageDialogs, NeverLockTheEditor)
     DialogAnswerer answerer;
     editor.answers.push_back(site.path("alerts.htm"));
     editor.form.CmdOpen->click();
-    EXPECT_TRUE(waitFor([&] { return answerer.answered == 3; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return answerer.answered() == 3; }, 10000));
     pause(500);
-    EXPECT_EQ(answerer.answered, 3);
+    EXPECT_EQ(answerer.answered(), 3);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // Every button works again: the tutorial shows, and Exit ends the window.
