@@ -11,6 +11,7 @@
 #include "formlayout.h"
 #include "messagebox.h"
 #include "module1.h"
+#include "pagedrops.h"
 #include "pagefile.h"
 #include "pagetexts.h"
 
@@ -147,6 +148,8 @@ Form1::Form1(const QString& applicationFolder)
     connect(CmdTable, &QPushButton::clicked, this, &Form1::CmdTable_Click);
     connect(CmdScript, &QPushButton::clicked, this, &Form1::CmdScript_Click);
 
+    new PageDrops(this, [this](const QStringList& paths) { openNamedPages(paths); });
+
     Form_Load();
 }
 
@@ -182,9 +185,28 @@ void Form1::CmdNew_Click()
 void Form1::CmdOpen_Click()
 {
     CDBAll->setDialogTitle(QStringLiteral("Open File"));
-    if (!CDBAll->ShowOpen())
+    if (CDBAll->ShowOpen())
+        openPage(CDBAll->FileName());
+}
+
+void Form1::openNamedPages(const QStringList& paths)
+{
+    if (paths.isEmpty())
         return;
-    const QString path = CDBAll->FileName();
+    // As if chosen in the dialog: its next Open starts on this name.
+    CDBAll->setFileName(paths.front());
+    openPage(paths.front());
+    if (paths.size() > 1) {
+        QStringList others;
+        for (const QString& path : paths.sliced(1))
+            others += QDir::toNativeSeparators(path);
+        MsgBox->inform(tr("Only one page is opened at a time, so these were not opened:\n\n%1")
+                           .arg(others.join(QLatin1Char('\n'))));
+    }
+}
+
+void Form1::openPage(const QString& path)
+{
     const PageFile::ReadResult read = PageFile::read(path);
     if (read.status == PageFile::ReadResult::Status::TooLarge) {
         MsgBox->inform(QStringLiteral("The file is too large to open."));
