@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,6 +57,28 @@ Hue hueOf(PageLexer::Role role)
         break;
     }
     return {0, 0.0};
+}
+
+// The role's colour on paper of the palette's base colour, with at least the contrast that body
+// text needs.
+QColor colourOf(PageLexer::Role role, const QPalette& palette)
+{
+    const QColor paper = palette.color(QPalette::Active, QPalette::Base);
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    if (role == PageLexer::Role::Text)
+        return text;
+    // Dark paper takes light colours and light paper dark ones, as far from the paper as the
+    // contrast needs, and no further, so that the hues stay told apart.
+    const bool darkPaper = relativeLuminance(paper) < relativeLuminance(text);
+    const Hue hue = hueOf(role);
+    const int step = darkPaper ? 5 : -5;
+    for (int percent = darkPaper ? 65 : 45; percent >= 0 && percent <= 100; percent += step) {
+        const QColor colour = QColor::fromHslF(hue.degrees / 360.0, hue.saturation, percent / 100.0);
+        if (contrast(colour, paper) >= readableContrast)
+            return colour;
+    }
+    // Paper of middle grey leaves no colour readable: the palette's text is what its theme offers.
+    return text;
 }
 
 }  // namespace
@@ -147,26 +170,6 @@ PageLexer::Role PageLexer::roleOf(int style)
     default:
         return Role::Text;
     }
-}
-
-QColor PageLexer::colourOf(Role role, const QPalette& palette)
-{
-    const QColor paper = palette.color(QPalette::Active, QPalette::Base);
-    const QColor text = palette.color(QPalette::Active, QPalette::Text);
-    if (role == Role::Text)
-        return text;
-    // Dark paper takes light colours and light paper dark ones, as far from the paper as the
-    // contrast needs, and no further, so that the hues stay told apart.
-    const bool darkPaper = relativeLuminance(paper) < relativeLuminance(text);
-    const Hue hue = hueOf(role);
-    const int step = darkPaper ? 5 : -5;
-    for (int percent = darkPaper ? 65 : 45; percent >= 0 && percent <= 100; percent += step) {
-        const QColor colour = QColor::fromHslF(hue.degrees / 360.0, hue.saturation, percent / 100.0);
-        if (contrast(colour, paper) >= readableContrast)
-            return colour;
-    }
-    // Paper of middle grey leaves no colour readable: the palette's text is what its theme offers.
-    return text;
 }
 
 bool PageLexer::eventFilter(QObject* watched, QEvent* event)

@@ -17,9 +17,6 @@ public:
     // What a style shows, and so the colour it is given.
     enum class Role { Text, Tag, Unknown, Attribute, Value, Comment, Entity, Keyword, Number };
     static Role roleOf(int style);
-    // The role's colour on paper of the palette's base colour: always at least the contrast that
-    // body text needs (4.5 to 1).
-    static QColor colourOf(Role role, const QPalette& palette);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
