@@ -106,28 +106,14 @@ int main(int argc, char** argv)
     if (first >= argc || keys <= 0)
         usage();
 
-    int screenNumber = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(c)) {
-        std::fprintf(stderr, "keywatch: cannot open the display\n");
+    xcb_connection_t* c = XWatch::connect("keywatch");
+    if (!c)
         return 1;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber; ++i)
-        xcb_screen_next(&screens);
-    if (!XWatch::damageReady(c)) {
-        std::fprintf(stderr, "keywatch: the display has no Damage extension\n");
-        return 1;
-    }
     const xcb_keycode_t keycode = keycodeOf(c, keysymX);
     if (!keycode) {
         std::fprintf(stderr, "keywatch: the keyboard has no x key\n");
         return 1;
     }
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, screens.data->root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
-
     Watch w{c, std::uint8_t(xcb_get_extension_data(c, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY)};
     const pid_t program = XWatch::start(argv + first);
     const double started = XWatch::nowMs();

@@ -62,30 +62,14 @@ int main(int argc, char** argv)
     if (first >= argc)
         usage();
 
-    int screenNumber = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(c)) {
-        std::fprintf(stderr, "startwatch: cannot open the display\n");
+    xcb_connection_t* c = XWatch::connect("startwatch");
+    if (!c)
         return 1;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber; ++i)
-        xcb_screen_next(&screens);
-    const xcb_window_t root = screens.data->root;
-
-    if (!XWatch::damageReady(c)) {
-        std::fprintf(stderr, "startwatch: the display has no Damage extension\n");
-        return 1;
-    }
     const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c, &xcb_damage_id);
     const xcb_atom_t windowType = XWatch::atom(c, "_NET_WM_WINDOW_TYPE");
     const xcb_atom_t splashType = XWatch::atom(c, "_NET_WM_WINDOW_TYPE_SPLASH");
     const xcb_atom_t wmName = XWatch::atom(c, "_NET_WM_NAME");
     const xcb_atom_t utf8 = XWatch::atom(c, "UTF8_STRING");
-
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
 
     const double start = nowMs();
     const pid_t child = XWatch::start(argv + first);
@@ -111,7 +95,7 @@ int main(int argc, char** argv)
             const int type = event->response_type & 0x7f;
             if (type == XCB_CREATE_NOTIFY) {
                 const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
-                if (created->parent == root && !windows.count(created->window)) {
+                if (!windows.count(created->window)) {
                     windows[created->window].order = int(windows.size());
                     xcb_damage_create(c, xcb_generate_id(c), created->window,
                                       XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);

@@ -62,13 +62,27 @@ std::vector<std::uint32_t> listProperty(xcb_connection_t* c, xcb_window_t w, xcb
     return values;
 }
 
-bool damageReady(xcb_connection_t* c)
+xcb_connection_t* connect(const char* watcher)
 {
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "%s: cannot open the display\n", watcher);
+        return nullptr;
+    }
     const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c, &xcb_damage_id);
-    if (!damage || !damage->present)
-        return false;
+    if (!damage || !damage->present) {
+        std::fprintf(stderr, "%s: the display has no Damage extension\n", watcher);
+        return nullptr;
+    }
     std::free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
-    return true;
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber; ++i)
+        xcb_screen_next(&screens);
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, screens.data->root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    return c;
 }
 
 pid_t start(char** argv)

@@ -21,8 +21,10 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name);
 std::string textProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type);
 std::vector<std::uint32_t> listProperty(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type);
 
-// Sets up the Damage extension; false when the display has none.
-bool damageReady(xcb_connection_t* c);
+// Connects to the display with its Damage extension and asks to hear of the top-level windows
+// that are created and mapped. Says why on standard error, as the watcher named, and gives
+// nullptr when it cannot.
+xcb_connection_t* connect(const char* watcher);
 
 // Starts the program in a process group of its own, so that the engine's processes end with it.
 pid_t start(char** argv);
