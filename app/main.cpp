@@ -1,3 +1,4 @@
+#include "commandline.h"
 #include "frmsplash.h"
 
 #include <QApplication>
@@ -6,17 +7,26 @@
 
 int main(int argc, char** argv)
 {
+    QCoreApplication::setApplicationName(QStringLiteral("Ostrakite"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.00"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Brindlecot"));
+    if (CommandLine::asksForHelpOrVersion(argc, argv)) {
+        const QCoreApplication console(argc, argv);
+        return CommandLine(QCoreApplication::arguments()).printAnswer();
+    }
+
     // The browser engine shares its drawing contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Ostrakite"));
-    QApplication::setApplicationVersion(QStringLiteral("1.00"));
-    QApplication::setOrganizationName(QStringLiteral("Brindlecot"));
+    // The toolkit has taken its own options out of the arguments by now.
+    const CommandLine commandLine(QCoreApplication::arguments());
+    if (commandLine.answersAtOnce())
+        return commandLine.printAnswer();
     // The desktop matches the program's windows to its menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.brindlecot.Ostrakite"));
     const QString folder = QCoreApplication::applicationDirPath();
     QApplication::setWindowIcon(QIcon(QDir(folder).filePath(QStringLiteral("ostrakite.png"))));
 
-    new frmSplash(folder);
+    new frmSplash(folder, commandLine.pages());
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "benchapp.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QEventLoop>
 #include <QTimer>
 #include <QWebEngineView>
@@ -16,4 +18,13 @@ bool waitForLoad(QWebEngineView* view, int timeoutMs)
     loop.exec();
     QObject::disconnect(done);
     return finished;
+}
+
+void putPage(QsciScintilla* box, const QString& text)
+{
+    box->SendScintilla(QsciScintilla::SCI_CLEARALL);
+    const QByteArray utf8 = text.toUtf8();
+    box->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
+    box->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+    box->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(utf8.size() / 2));
 }

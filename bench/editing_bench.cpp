@@ -32,11 +32,7 @@ void settle()
 // is left from earlier runs.
 void prepare(QsciScintilla* box, const QString& text)
 {
-    box->SendScintilla(QsciScintilla::SCI_CLEARALL);
-    const QByteArray utf8 = text.toUtf8();
-    box->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
-    box->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
-    box->SendScintilla(QsciScintilla::SCI_GOTOPOS, static_cast<unsigned long>(utf8.size() / 2));
+    putPage(box, text);
     settle();
 }
 

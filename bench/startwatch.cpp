@@ -8,15 +8,13 @@
 // Prints one line per window that was mapped and, with --pss-at, one line with the memory.
 
 #include "proctree.h"
+#include "xwatch.h"
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <poll.h>
-#include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,12 +26,7 @@
 
 namespace {
 
-double nowMs()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
+using XWatch::nowMs;
 
 struct Window {
     int order = 0;  // in the order the windows were created
@@ -42,34 +35,6 @@ struct Window {
     std::string title;
     bool splash = false;
 };
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
-}
-
-std::vector<std::uint32_t> property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type,
-                                    std::string* text)
-{
-    std::vector<std::uint32_t> values;
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 1024), nullptr);
-    if (!reply)
-        return values;
-    const int length = xcb_get_property_value_length(reply);
-    const auto* data = static_cast<const char*>(xcb_get_property_value(reply));
-    if (text)
-        text->assign(data, std::size_t(length));
-    else if (reply->format == 32)
-        values.assign(reinterpret_cast<const std::uint32_t*>(data),
-                      reinterpret_cast<const std::uint32_t*>(data) + length / 4);
-    std::free(reply);
-    return values;
-}
 
 void usage()
 {
@@ -97,42 +62,17 @@ int main(int argc, char** argv)
     if (first >= argc)
         usage();
 
-    int screenNumber = 0;
-    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(c)) {
-        std::fprintf(stderr, "startwatch: cannot open the display\n");
+    xcb_connection_t* c = XWatch::connect("startwatch");
+    if (!c)
         return 1;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-    for (int i = 0; i < screenNumber; ++i)
-        xcb_screen_next(&screens);
-    const xcb_window_t root = screens.data->root;
-
     const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c, &xcb_damage_id);
-    if (!damage || !damage->present) {
-        std::fprintf(stderr, "startwatch: the display has no Damage extension\n");
-        return 1;
-    }
-    std::free(xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
-    const xcb_atom_t windowType = atom(c, "_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t splashType = atom(c, "_NET_WM_WINDOW_TYPE_SPLASH");
-    const xcb_atom_t wmName = atom(c, "_NET_WM_NAME");
-    const xcb_atom_t utf8 = atom(c, "UTF8_STRING");
-
-    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
+    const xcb_atom_t windowType = XWatch::atom(c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t splashType = XWatch::atom(c, "_NET_WM_WINDOW_TYPE_SPLASH");
+    const xcb_atom_t wmName = XWatch::atom(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = XWatch::atom(c, "UTF8_STRING");
 
     const double start = nowMs();
-    const pid_t child = fork();
-    if (child == 0) {
-        // A group of its own, so that the engine's processes end with the program.
-        setpgid(0, 0);
-        execvp(argv[first], argv + first);
-        std::perror("startwatch: exec");
-        _exit(127);
-    }
-    setpgid(child, child);
+    const pid_t child = XWatch::start(argv + first);
 
     std::map<xcb_window_t, Window> windows;
     bool pssDone = pssAt < 0;
@@ -155,7 +95,7 @@ int main(int argc, char** argv)
             const int type = event->response_type & 0x7f;
             if (type == XCB_CREATE_NOTIFY) {
                 const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
-                if (created->parent == root && !windows.count(created->window)) {
+                if (!windows.count(created->window)) {
                     windows[created->window].order = int(windows.size());
                     xcb_damage_create(c, xcb_generate_id(c), created->window,
                                       XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
@@ -165,8 +105,8 @@ int main(int argc, char** argv)
                 auto it = windows.find(mapped->window);
                 if (it != windows.end() && it->second.mapped < 0) {
                     it->second.mapped = when;
-                    property(c, mapped->window, wmName, utf8, &it->second.title);
-                    for (const std::uint32_t t : property(c, mapped->window, windowType, XCB_ATOM_ATOM, nullptr))
+                    it->second.title = XWatch::textProperty(c, mapped->window, wmName, utf8);
+                    for (const std::uint32_t t : XWatch::listProperty(c, mapped->window, windowType, XCB_ATOM_ATOM))
                         it->second.splash = it->second.splash || t == splashType;
                 }
             } else if (type == damage->first_event + XCB_DAMAGE_NOTIFY) {
@@ -183,13 +123,8 @@ int main(int argc, char** argv)
         exited = waitpid(child, &status, WNOHANG) == child;
     }
 
-    if (!exited) {
-        kill(-child, SIGTERM);
-        for (int i = 0; i < 40 && waitpid(child, nullptr, WNOHANG) != child; ++i)
-            usleep(50000);
-        kill(-child, SIGKILL);
-        waitpid(child, nullptr, 0);
-    }
+    if (!exited)
+        XWatch::stop(child);
 
     std::vector<std::pair<xcb_window_t, Window>> shown;
     for (const auto& [id, w] : windows) {

@@ -52,9 +52,10 @@ void fitToText(QLabel* label)
 
 }  // namespace
 
-frmSplash::frmSplash(const QString& applicationFolder)
+frmSplash::frmSplash(const QString& applicationFolder, const QStringList& pages)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
     , applicationFolder(applicationFolder)
+    , pages(pages)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -123,4 +124,8 @@ void frmSplash::Timer1_Timer()
     loadMainWindow();
     form1->show();
     close();
+    // The pages open once the hand-over is done and the event loop has turned, as if Open had been
+    // clicked right after it.
+    if (!pages.isEmpty())
+        QTimer::singleShot(0, form1, [form = form1.data(), named = pages] { form->openNamedPages(named); });
 }

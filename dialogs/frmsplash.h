@@ -14,7 +14,8 @@ class QTimer;
 class frmSplash : public QWidget {
     Q_OBJECT
 public:
-    explicit frmSplash(const QString& applicationFolder);
+    // pages are the pages named on the command line, which the main window opens once it is shown.
+    explicit frmSplash(const QString& applicationFolder, const QStringList& pages = {});
 
     QGroupBox* fraMainFrame;
     QLabel* Picture1;
@@ -38,6 +39,7 @@ private:
     void loadMainWindow();
 
     const QString applicationFolder;
+    const QStringList pages;
     QPointer<Form1> form1;
     bool loadRequested = false;
 };

@@ -1,5 +1,7 @@
 #include "codebox.h"
 
+#include "pagelexer.h"
+
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
@@ -44,6 +46,7 @@ CodeBox::CodeBox(QWidget* parent)
     // The scroll width follows the longest line instead of a fixed guess.
     SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
+    setLexer(new PageLexer(this));
 }
 
 CodeBox::~CodeBox()

@@ -11,6 +11,7 @@
 #include "formlayout.h"
 #include "messagebox.h"
 #include "module1.h"
+#include "pagedrops.h"
 #include "pagefile.h"
 #include "pagetexts.h"
 
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 
@@ -53,6 +55,21 @@ constexpr ControlPlace form1Layout[] = {
     {"CmdSave", 120, 1440, 975, 495, 8, "Save"},
     {"CmdSaveAs", 120, 2040, 975, 495, 7, "Save As"},
     {"Cmdexit", 120, 2640, 975, 495, 6, "Exit"},
+};
+
+// Keys that click a button, as in the editors people already use. New, Exit and Print Code have
+// none: a slip of the fingers would discard the code or waste paper without a question.
+struct ButtonKey {
+    const char* button;
+    QKeyCombination key;
+};
+constexpr ButtonKey form1Keys[] = {
+    {"CmdSave", QKeyCombination(Qt::ControlModifier, Qt::Key_S)},
+    {"CmdSaveAs", QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S)},
+    {"CmdOpen", QKeyCombination(Qt::ControlModifier, Qt::Key_O)},
+    {"cmdviewnosave", QKeyCombination(Qt::Key_F5)},
+    {"Cmdviewsave", QKeyCombination(Qt::ShiftModifier, Qt::Key_F5)},
+    {"CmdTutorial", QKeyCombination(Qt::Key_F1)},
 };
 
 constexpr int clientWidth = 10230;
@@ -147,6 +164,15 @@ Form1::Form1(const QString& applicationFolder)
     connect(CmdTable, &QPushButton::clicked, this, &Form1::CmdTable_Click);
     connect(CmdScript, &QPushButton::clicked, this, &Form1::CmdScript_Click);
 
+    // A key works wherever the focus is in the window, the code box and the browser pane included.
+    for (const ButtonKey& buttonKey : form1Keys) {
+        auto* button = findChild<QPushButton*>(QString::fromLatin1(buttonKey.button));
+        auto* shortcut = new QShortcut(QKeySequence(buttonKey.key), this);
+        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
+        button->setToolTip(tr("%1 (%2)").arg(button->text(), shortcut->key().toString(QKeySequence::NativeText)));
+    }
+    new PageDrops(this, [this](const QStringList& paths) { openNamedPages(paths); });
+
     Form_Load();
 }
 
@@ -183,9 +209,28 @@ void Form1::CmdNew_Click()
 void Form1::CmdOpen_Click()
 {
     CDBAll->setDialogTitle(QStringLiteral("Open File"));
-    if (!CDBAll->ShowOpen())
+    if (CDBAll->ShowOpen())
+        openPage(CDBAll->FileName());
+}
+
+void Form1::openNamedPages(const QStringList& paths)
+{
+    if (paths.isEmpty())
         return;
-    const QString path = CDBAll->FileName();
+    // As if chosen in the dialog: its next Open starts on this name.
+    CDBAll->setFileName(paths.front());
+    openPage(paths.front());
+    if (paths.size() > 1) {
+        QStringList others;
+        for (const QString& path : paths.sliced(1))
+            others += QDir::toNativeSeparators(path);
+        MsgBox->inform(tr("Only one page is opened at a time, so these were not opened:\n\n%1")
+                           .arg(others.join(QLatin1Char('\n'))));
+    }
+}
+
+void Form1::openPage(const QString& path)
+{
     const PageFile::ReadResult read = PageFile::read(path);
     if (read.status == PageFile::ReadResult::Status::TooLarge) {
         MsgBox->inform(QStringLiteral("The file is too large to open."));

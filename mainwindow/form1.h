@@ -51,6 +51,10 @@ public:
     FileDialog* CDBAll;
     MessageBox* MsgBox;
 
+    // Opens the first page as Open does once its dialog has chosen it, and names the others in a
+    // message: the pages named on the command line or dropped onto the window.
+    void openNamedPages(const QStringList& paths);
+
     // Created on first use, then only shown and hidden.
     Form2* TableDialog = nullptr;
     Form4* ScriptDialog = nullptr;
@@ -87,6 +91,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void openPage(const QString& path);
     std::optional<QString> askSavePath();
     bool saveToCaptionOrAsk();
     bool savePage(const QString& path);

@@ -57,6 +57,10 @@ for size in 32 128; do
   [ "$(identify -format %wx%h "$icon" 2>/dev/null)" = "${size}x${size}" ] || fail "no ${size}x${size} icon in the hicolor theme"
 done
 desktop-file-validate "$root/usr/share/applications/com.brindlecot.Ostrakite.desktop"
+# The command answers --version as command-line programs do, without a display.
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/ostrakite" --version) ||
+  fail "ostrakite --version failed without a display"
+[ "$version" = "Ostrakite 1.00" ] || fail "ostrakite --version answered \"$version\""
 report=$(appstreamcli validate --no-net "$root/usr/share/metainfo/com.brindlecot.Ostrakite.metainfo.xml") ||
   { echo "$report"; fail "the installed metainfo is not valid"; }
 # The whole unpacked tree too: the metainfo's menu entry must be in the package.

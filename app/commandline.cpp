@@ -1,0 +1,66 @@
+#include "commandline.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+void describe(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(
+        QCoreApplication::translate("CommandLine", "A small editor for hand-written HTML pages."));
+    // Qt's own help option offers --help-all too, with the toolkit's options, which only the
+    // running application could list.
+    parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
+                                        QCoreApplication::translate("CommandLine", "Displays this help.")));
+    parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("page"),
+        QCoreApplication::translate("CommandLine", "The page to open once the main window is shown."),
+        QStringLiteral("[page...]"));
+}
+
+}  // namespace
+
+CommandLine::CommandLine(const QStringList& arguments, const QString& currentFolder)
+{
+    QCommandLineParser parser;
+    describe(parser);
+    const bool understood = parser.parse(arguments);
+    if (parser.isSet(QStringLiteral("help"))) {
+        reply = parser.helpText();
+    } else if (parser.isSet(QStringLiteral("version"))) {
+        reply = QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
+    } else if (!understood) {
+        const QString program = QFileInfo(arguments.value(0)).fileName();
+        reply = QStringLiteral("%1: %2\n").arg(program, parser.errorText()) +
+                QCoreApplication::translate("CommandLine", "Try '%1 --help' for more information.\n").arg(program);
+        status = 1;
+    } else {
+        const QDir current(currentFolder);
+        for (const QString& name : parser.positionalArguments())
+            named += QDir::cleanPath(current.absoluteFilePath(name));
+    }
+}
+
+int CommandLine::printAnswer() const
+{
+    std::fputs(reply.toLocal8Bit().constData(), status == 0 ? stdout : stderr);
+    return status;
+}
+
+bool CommandLine::asksForHelpOrVersion(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments += QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    describe(parser);
+    // The toolkit's own options (-platform, -style and the like) are still among the arguments and
+    // unknown here; whether help or the version is asked for is read all the same.
+    parser.parse(arguments);
+    return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"));
+}

@@ -1,0 +1,13 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // As the program names itself.
+    QCoreApplication::setApplicationName(QStringLiteral("Ostrakite"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.00"));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,253 @@
+#include "browserpane.h"
+#include "codebox.h"
+#include "cp1252codec.h"
+#include "filedialog.h"
+#include "form1.h"
+#include "form2.h"
+#include "frmsplash.h"
+#include "messagebox.h"
+#include "pagefile.h"
+#include "programfolder.h"
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+QUrl fileUrl(const QString& path)
+{
+    return QUrl::fromLocalFile(path);
+}
+
+// The person in front of a main window's file dialog and message box: cancels every dialog unless
+// told otherwise, presses OK on every message, and remembers what was asked.
+class Person {
+public:
+    explicit Person(Form1* form)
+    {
+        form->CDBAll->setChooser([this](const FileDialog::Request& request) -> std::optional<QString> {
+            asked.push_back(request);
+            if (answers.empty())
+                return std::nullopt;
+            const auto answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+        form->MsgBox->setResponder([this](const MessageBox::Message& message) {
+            messages.push_back(message.text);
+            return true;
+        });
+    }
+
+    std::deque<std::optional<QString>> answers;
+    std::vector<FileDialog::Request> asked;
+    std::vector<QString> messages;
+};
+
+// Pages of a test's own.
+class Pages {
+public:
+    QString page(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = dir.filePath(name);
+        put(path, bytes);
+        return path;
+    }
+
+private:
+    QTemporaryDir dir;
+};
+
+const QByteArray firstPage = "<HTML>\r\n<TITLE>First</TITLE>\r\n<P>caf\xE9 \x80</P>\r\n</HTML>";
+const QByteArray secondPage = "<HTML><TITLE>Second</TITLE></HTML>";
+
+// The window shows the page as Open shows it once its dialog has chosen the page, and the
+// dialog's next Open starts on the page's name.
+void expectOpenedAsOpenDoes(Form1* form, Person& person, const QString& folder, const QString& path,
+                            const QByteArray& bytes)
+{
+    const QString preview = PageFile::previewCopyPath(folder);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrakite - ") + path);
+    EXPECT_EQ(form->Txthtml->wholeText(), Cp1252Codec::decode(bytes));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Wbrtest->url() == fileUrl(preview); }, 10000));
+    EXPECT_EQ(contents(preview), bytes + "\r\n");
+
+    const std::size_t asked = person.asked.size();
+    form->CmdOpen->click();
+    ASSERT_EQ(person.asked.size(), asked + 1);
+    EXPECT_EQ(person.asked.back().mode, FileDialog::Mode::Open);
+    EXPECT_EQ(person.asked.back().fileName, path);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrakite - ") + path);
+}
+
+QMimeData* filesDragged(const QStringList& paths)
+{
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls += fileUrl(path);
+    data->setUrls(urls);
+    // File managers offer the names as text too, which a text box would take.
+    data->setText(paths.join(QLatin1Char('\n')));
+    return data;
+}
+
+// A drag entering the widget, moving over it and dropped there, as the window system delivers it.
+// True when the widget took the drop.
+bool dropOn(QWidget* target, const QMimeData* data)
+{
+    const QPoint at = target->rect().center();
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QDragEnterEvent enter(at, offered, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, offered, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), offered, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+// The main window of a test, shown with its start page loaded.
+class ShownWindow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.Wbrtest->focusProxy() != nullptr; }, 30000));
+    }
+
+    ProgramFolder folder;
+    Pages pages;
+    Form1 form{folder.path()};
+    Person person{&form};
+};
+
+}  // namespace
+
+TEST(CommandLinePages, TheFirstOpensAfterTheHandOverAndTheOthersAreNamedInOneMessage)
+{
+    ProgramFolder folder;
+    Pages pages;
+    const QString first = pages.page(QStringLiteral("first.htm"), firstPage);
+    const QString second = pages.page(QStringLiteral("second.htm"), secondPage);
+    const QString missing = QDir(QFileInfo(first).path()).filePath(QStringLiteral("missing.htm"));
+    QPointer<frmSplash> splash = new frmSplash(folder.path(), {first, second, missing});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return splash->mainWindow() != nullptr; }, 4000));
+    QPointer<Form1> form = splash->mainWindow();
+    Person person(form);
+
+    // Nothing opens while the splash shows.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Wbrtest->url().isValid(); }, 3000));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrakite"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 8000));
+    EXPECT_TRUE(form->isVisible());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !person.messages.empty(); }, 5000));
+    ASSERT_EQ(person.messages.size(), 1u);
+    EXPECT_TRUE(person.messages[0].contains(QDir::toNativeSeparators(second)));
+    EXPECT_TRUE(person.messages[0].contains(QDir::toNativeSeparators(missing)));
+    EXPECT_FALSE(person.messages[0].contains(QDir::toNativeSeparators(first)));
+    // The code box stays hidden, as after Open before the first New.
+    EXPECT_TRUE(form->Txthtml->isHidden());
+    expectOpenedAsOpenDoes(form, person, folder.path(), first, firstPage);
+    delete form;
+}
+
+TEST(CommandLinePages, APageOverTheSizeLimitGetsTheSizeMessageAndChangesNothing)
+{
+    ProgramFolder folder;
+    Pages pages;
+    const QString large = pages.page(QStringLiteral("large.htm"), QByteArray(50001, 'x'));
+    QPointer<frmSplash> splash = new frmSplash(folder.path(), {large});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return splash->mainWindow() != nullptr; }, 4000));
+    QPointer<Form1> form = splash->mainWindow();
+    Person person(form);
+    // The hand-over, without the rest of the five seconds.
+    splash->Timer1->stop();
+    splash->Timer1_Timer();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !person.messages.empty(); }, 5000));
+    EXPECT_EQ(person.messages, std::vector<QString>{QStringLiteral("The file is too large to open.")});
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrakite"));
+    EXPECT_EQ(form->Txthtml->wholeText(), QString());
+    const QUrl start = fileUrl(PageFile::startPagePath(folder.path()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Wbrtest->url() == start; }, 10000));
+    EXPECT_FALSE(QFile::exists(PageFile::previewCopyPath(folder.path())));
+    form->CmdOpen->click();
+    ASSERT_EQ(person.asked.size(), 1u);
+    EXPECT_EQ(person.asked[0].fileName, large);
+    delete form;
+}
+
+TEST_F(ShownWindow, APageDroppedAnywhereOnTheWindowOpensAsOpenDoes)
+{
+    struct Target {
+        const char* name;
+        std::function<QWidget*()> widget;
+    };
+    // Where the window system hands a drop: the widget under the pointer that takes drops.
+    const Target targets[] = {
+        {"the code box", [&] { return form.Txthtml->viewport(); }},
+        {"the browser pane", [&] { return form.Wbrtest->focusProxy(); }},
+        {"a button, through the window", [&] { return static_cast<QWidget*>(&form); }},
+    };
+    form.CmdNew->click();
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.name);
+        const QString page = pages.page(QString::fromLatin1(target.name) + QStringLiteral(".htm"), firstPage);
+        const std::unique_ptr<QMimeData> dragged(filesDragged({page}));
+        EXPECT_TRUE(dropOn(target.widget(), dragged.get()));
+        EXPECT_TRUE(person.messages.empty());
+        expectOpenedAsOpenDoes(&form, person, folder.path(), page, firstPage);
+    }
+}
+
+TEST_F(ShownWindow, DroppingSeveralPagesOpensTheFirstAndNamesTheOthers)
+{
+    const QString first = pages.page(QStringLiteral("first.htm"), firstPage);
+    const QString second = pages.page(QStringLiteral("second.htm"), secondPage);
+    const std::unique_ptr<QMimeData> dragged(filesDragged({first, second}));
+    EXPECT_TRUE(dropOn(form.Txthtml->viewport(), dragged.get()));
+    ASSERT_EQ(person.messages.size(), 1u);
+    EXPECT_TRUE(person.messages[0].contains(QDir::toNativeSeparators(second)));
+    expectOpenedAsOpenDoes(&form, person, folder.path(), first, firstPage);
+}
+
+TEST_F(ShownWindow, TextDraggedIntoTheCodeBoxStaysText)
+{
+    form.CmdNew->click();
+    const QString before = form.Txthtml->wholeText();
+    QMimeData text;
+    text.setText(QStringLiteral("<B>dragged</B>"));
+    EXPECT_TRUE(dropOn(form.Txthtml->viewport(), &text));
+    EXPECT_TRUE(form.Txthtml->wholeText().contains(QStringLiteral("<B>dragged</B>")));
+    EXPECT_EQ(form.Txthtml->wholeText().size(), before.size() + text.text().size());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - Untitled"));
+    EXPECT_TRUE(person.asked.empty());
+    EXPECT_TRUE(person.messages.empty());
+}
+
+TEST_F(ShownWindow, AFileDroppedOnTheTableDialogIsNoPageForTheMainWindow)
+{
+    form.CmdTable->click();
+    const QString page = pages.page(QStringLiteral("page.htm"), firstPage);
+    const std::unique_ptr<QMimeData> dragged(filesDragged({page}));
+    dropOn(form.TableDialog->txttable->viewport(), dragged.get());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite"));
+    EXPECT_TRUE(person.messages.empty());
+}
