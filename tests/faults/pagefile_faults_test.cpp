@@ -222,16 +222,20 @@ TEST(FileChangedUnderTheRead, APageThatGrowsWhileItIsReadIsNeverTakenPastTheLimi
     const QByteArray full = start + growth.repeated(3);
     put(page, start);
 
+    // Each round puts a fresh file in the page's place and only appends to it: cutting a file back
+    // while it is read would let the read see a zeroed tail, which no reader can prevent.
     std::atomic<bool> done = false;
+    std::atomic<int> rounds = 0;
     std::thread grower([&] {
-        QFile file(page);
-        if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
-            return;
+        const QString fresh = dir.filePath(QStringLiteral("fresh.htm"));
         while (!done) {
-            file.resize(start.size());
-            file.seek(start.size());
+            QFile file(fresh);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+                file.write(start) != start.size() || ::rename(QFile::encodeName(fresh), QFile::encodeName(page)) != 0)
+                return;
             for (int chunk = 0; chunk < 3 && !done; ++chunk)
                 file.write(growth);
+            ++rounds;
         }
     });
     int read = 0, refused = 0;
@@ -250,5 +254,6 @@ TEST(FileChangedUnderTheRead, APageThatGrowsWhileItIsReadIsNeverTakenPastTheLimi
     }
     done = true;
     grower.join();
+    EXPECT_GT(rounds, 1) << "the page never grew while it was read";
     std::cout << "[ grown    ] " << read << " reads within the limit, " << refused << " refused\n";
 }
