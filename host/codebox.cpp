@@ -102,6 +102,21 @@ bool CodeBox::event(QEvent* event)
         event->ignore();
         return false;
     }
+    // A code box is a stop in its window's focus order like any other control: Tab and Shift+Tab
+    // move on, and Ctrl+Tab types the tab character.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if (key->key() == Qt::Key_Tab && others == Qt::ControlModifier && !(key->modifiers() & Qt::ShiftModifier)) {
+            SendScintilla(SCI_REPLACESEL, 0UL, "\t");
+            return true;
+        }
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && others == Qt::NoModifier) {
+            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            QWidget::focusNextPrevChild(forward);
+            return true;
+        }
+    }
     return QsciScintilla::event(event);
 }
 

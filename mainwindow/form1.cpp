@@ -176,6 +176,17 @@ Form1::Form1(const QString& applicationFolder)
     Form_Load();
 }
 
+bool Form1::focusNextPrevChild(bool next)
+{
+    // The window's own order holds the browser pane, whose engine swaps the child that takes its
+    // focus as renderers come and go, so Tab follows the layout table rather than the widget chain.
+    QWidget* control = FormLayout::nextInFocusOrder(this, form1Layout, next);
+    if (!control)
+        return QWidget::focusNextPrevChild(next);
+    control->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
 void Form1::Form_Load()
 {
     Wbrtest->Navigate(PageFile::startPagePath(applicationFolder));
