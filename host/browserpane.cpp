@@ -4,6 +4,7 @@
 #include "requestfilter.h"
 
 #include <QChildEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -51,6 +52,7 @@ BrowserPane::BrowserPane(QWidget* parent)
                 rendererEnded(status != QWebEnginePage::NormalTerminationStatus);
             });
     connect(panePage, &QWebEnginePage::loadFinished, this, &BrowserPane::loaded);
+    connect(panePage, &PanePage::tabKept, this, &BrowserPane::moveFocusPastPage);
 }
 
 BrowserPane::~BrowserPane()
@@ -132,6 +134,15 @@ void BrowserPane::loaded(bool ok)
                             QWebEngineScript::ApplicationWorld);
 }
 
+void BrowserPane::moveFocusPastPage(bool forward)
+{
+    constexpr int answerWithinMs = 1000;
+    if (!tabPressed.isValid() || tabPressed.elapsed() > answerWithinMs || !focusProxy() || !focusProxy()->hasFocus())
+        return;
+    tabPressed.invalidate();
+    QWidget::focusNextPrevChild(forward);
+}
+
 bool BrowserPane::event(QEvent* event)
 {
     // The engine draws into a child widget of its own, which gets the person's clicks and keys.
@@ -147,6 +158,11 @@ bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
     // A page may show its dialogs again once the person has done something in it.
     if (watched == focusProxy() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
         panePage->renewDialogAllowance();
+    if (watched == focusProxy() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            tabPressed.start();
+    }
     return QWebEngineView::eventFilter(watched, event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointF>
 #include <QTimer>
 #include <QUrl>
@@ -43,6 +44,7 @@ private:
     void endHungRenderer();
     void rendererEnded(bool abnormally);
     void loaded(bool ok);
+    void moveFocusPastPage(bool forward);
 
     PanePage* panePage;
     RequestFilter* filter;
@@ -60,4 +62,8 @@ private:
     bool showingDocument = false;
     QPointF documentPlace;
     bool placePending = false;
+
+    // When the person last pressed Tab in the page: only then may the page's word that it kept a
+    // Tab move the focus.
+    QElapsedTimer tabPressed;
 };

@@ -6,7 +6,17 @@
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
+
+namespace {
+
+// Written to the console, apart from the page's own scripts, when the page kept a Tab to itself.
+const QString tabKeptForward = QStringLiteral("ostrakite:tab-kept:forward");
+const QString tabKeptBackward = QStringLiteral("ostrakite:tab-kept:backward");
+
+}  // namespace
 
 PanePage::PanePage(QObject* parent)
     : QWebEnginePage(parent)
@@ -33,6 +43,23 @@ PanePage::PanePage(QObject* parent)
     connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
             [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
     connect(this, &QWebEnginePage::loadStarted, this, [this] { leaving = false; });
+
+    // A page may take Tab for its own use, but then the person could never Tab out of the pane:
+    // a Tab that the page's script keeps is told to the pane, which moves the focus on itself. The
+    // listener sees each Tab first and looks at it once every listener of the page has had it.
+    QWebEngineScript tabWatch;
+    tabWatch.setName(QStringLiteral("tab-watch"));
+    tabWatch.setSourceCode(QStringLiteral("window.addEventListener('keydown', function (event) {"
+                                          "  if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;"
+                                          "  setTimeout(function () {"
+                                          "    if (event.defaultPrevented) console.info(event.shiftKey ? '%1' : '%2');"
+                                          "  }, 0);"
+                                          "}, true);")
+                               .arg(tabKeptBackward, tabKeptForward));
+    tabWatch.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    tabWatch.setWorldId(QWebEngineScript::ApplicationWorld);
+    tabWatch.setRunsOnSubFrames(true);
+    scripts().insert(tabWatch);
 }
 
 void PanePage::renewDialogAllowance()
@@ -75,4 +102,14 @@ bool PanePage::javaScriptPrompt(const QUrl& securityOrigin, const QString& messa
                                 QString* result)
 {
     return mayShowDialog() && QWebEnginePage::javaScriptPrompt(securityOrigin, message, defaultValue, result);
+}
+
+void PanePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
+                                        const QString& sourceID)
+{
+    if (message == tabKeptForward || message == tabKeptBackward) {
+        emit tabKept(message == tabKeptForward);
+        return;
+    }
+    QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
 }

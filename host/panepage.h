@@ -20,12 +20,18 @@ public:
     // this page?" question is answered yes without asking, so that the pane always shows the file.
     void leaveWithoutAsking();
 
+signals:
+    // A Tab or Shift+Tab pressed in the page was kept by the page's own script.
+    void tabKept(bool forward);
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
     bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
     bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
                           QString* result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
+                                  const QString& sourceID) override;
 
 private:
     bool mayShowDialog();

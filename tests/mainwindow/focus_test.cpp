@@ -174,6 +174,20 @@ TEST_F(Focus, ThePaneScrollsByKeyAndTabLeavesItAfterThePagesOwnStops)
     EXPECT_EQ(holder(form1Order), QStringLiteral("Wbrtest"));
 }
 
+TEST_F(Focus, APageThatKeepsTabToItselfCannotHoldTheFocus)
+{
+    show(QByteArrayLiteral("<HTML><BODY><INPUT ID=\"field\"><SCRIPT>"
+                           "document.addEventListener('keydown', function (e) {"
+                           "  if (e.key === 'Tab') { e.preventDefault(); document.title = 'held ' + (++window.held); }"
+                           "}); window.held = 0;</SCRIPT></BODY></HTML>"));
+    focusOn("cmdviewnosave");
+    EXPECT_EQ(tab(form1Order), QStringLiteral("Wbrtest"));
+    EXPECT_EQ(tab(form1Order), QStringLiteral("CmdPrint"));
+    EXPECT_EQ(backTab(form1Order), QStringLiteral("Wbrtest"));
+    EXPECT_EQ(backTab(form1Order), QStringLiteral("cmdviewnosave"));
+    EXPECT_EQ(inPane("document.title").toString(), QStringLiteral("held 2")) << "the page's own handler still saw each Tab";
+}
+
 TEST_F(Focus, CtrlTabTypesATabCharacterAndKeepsTheFocusInTheBox)
 {
     form.Txthtml->replaceWholeText(QStringLiteral("<P>x</P>"));
