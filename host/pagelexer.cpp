@@ -1,5 +1,7 @@
 #include "pagelexer.h"
 
+#include "stylesheetcolours.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QEvent>
@@ -59,9 +61,9 @@ Hue hueOf(PageLexer::Role role)
     return {0, 0.0};
 }
 
-// The role's colour on paper of the palette's base colour, with at least the contrast that body
-// text needs.
-QColor colourOf(PageLexer::Role role, const QPalette& palette)
+}  // namespace
+
+QColor PageLexer::colour(Role role, const QPalette& palette)
 {
     const QColor paper = palette.color(QPalette::Active, QPalette::Base);
     const QColor text = palette.color(QPalette::Active, QPalette::Text);
@@ -73,19 +75,18 @@ QColor colourOf(PageLexer::Role role, const QPalette& palette)
     const Hue hue = hueOf(role);
     const int step = darkPaper ? 5 : -5;
     for (int percent = darkPaper ? 65 : 45; percent >= 0 && percent <= 100; percent += step) {
-        const QColor colour = QColor::fromHslF(hue.degrees / 360.0, hue.saturation, percent / 100.0);
-        if (contrast(colour, paper) >= readableContrast)
-            return colour;
+        const QColor candidate = QColor::fromHslF(hue.degrees / 360.0, hue.saturation, percent / 100.0);
+        if (contrast(candidate, paper) >= readableContrast)
+            return candidate;
     }
     // Paper of middle grey leaves no colour readable: the palette's text is what its theme offers.
     return text;
 }
 
-}  // namespace
-
 PageLexer::PageLexer(QsciScintilla* box)
     : QsciLexerHTML(box)
     , box(box)
+    , styleSheets(new StyleSheetColours(box))
 {
     followBox();
     box->installEventFilter(this);
@@ -189,9 +190,10 @@ void PageLexer::followBox()
         if (style != QsciScintillaBase::STYLE_DEFAULT && description(style).isEmpty())
             continue;
         setFont(font, style);
-        setColor(colourOf(roleOf(style), palette), style);
+        setColor(colour(roleOf(style), palette), style);
         setPaper(paper, style);
     }
+    styleSheets->follow(palette);
     box->setCaretForegroundColor(palette.color(QPalette::Active, QPalette::Text));
     box->setSelectionBackgroundColor(palette.color(QPalette::Active, QPalette::Highlight));
     box->setSelectionForegroundColor(palette.color(QPalette::Active, QPalette::HighlightedText));

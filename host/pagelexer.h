@@ -3,9 +3,10 @@
 #include <Qsci/qscilexerhtml.h>
 
 class QsciScintilla;
+class StyleSheetColours;
 
 // Colours a code box's text as HTML, with the scripts it holds: tags, attribute names and values,
-// comments, entities, script keywords, strings and numbers. Every style uses the box's own font,
+// comments, entities, script keywords, strings and numbers, and the style sheets it holds. Every style uses the box's own font,
 // and every colour comes from the box's palette, so that a dark desktop theme stays readable; both
 // follow the box when its palette or font changes. Colouring never touches the text.
 class PageLexer : public QsciLexerHTML {
@@ -17,6 +18,8 @@ public:
     // What a style shows, and so the colour it is given.
     enum class Role { Text, Tag, Unknown, Attribute, Value, Comment, Entity, Keyword, Number };
     static Role roleOf(int style);
+    // The role's colour on paper of the palette's base colour, with the contrast body text needs.
+    static QColor colour(Role role, const QPalette& palette);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -25,4 +28,5 @@ private:
     void followBox();
 
     QsciScintilla* box;
+    StyleSheetColours* styleSheets;
 };

@@ -6,6 +6,7 @@
 #include "form4.h"
 #include "messagebox.h"
 #include "pagelexer.h"
+#include "pagescript.h"
 #include "programfolder.h"
 #include "testfiles.h"
 
@@ -248,4 +249,107 @@ TEST_F(Colouring, KeepsEveryByteAndLineEndOfAnOpenedPage)
     form.CmdSaveAs->click();
 
     EXPECT_EQ(contents(copy), bytes + "\r\n");
+}
+
+namespace {
+
+// A page whose style sheet holds one of each part, in the comment that old browsers needed.
+const QString styledPage = QString::fromUtf8(
+    "<HTML><HEAD>\r\n"
+    "<STYLE TYPE=\"text/css\">\r\n"
+    "<!--\r\n"
+    "H1.title, P { color: #800000; font-family: \"Times New Roman\" } /* a note */\r\n"
+    "@media print { BODY { margin: 0 } }\r\n"
+    "-->\r\n"
+    "</STYLE>\r\n"
+    "</HEAD><BODY><P>plain words</P></BODY></HTML>");
+
+struct SheetPart {
+    const char* text;
+    int counterpart;  // the lexer's style of the same kind of part in HTML or a script
+};
+const SheetPart sheetParts[] = {
+    {"H1.title, P", QsciLexerHTML::Tag},
+    {"color", QsciLexerHTML::Attribute},
+    {"#800000", QsciLexerHTML::HTMLDoubleQuotedString},
+    {"\"Times New Roman\"", QsciLexerHTML::HTMLDoubleQuotedString},
+    {"/* a note */", QsciLexerHTML::HTMLComment},
+    {"<!--", QsciLexerHTML::HTMLComment},
+    {"@media print", QsciLexerHTML::JavaScriptKeyword},
+    {"BODY", QsciLexerHTML::Tag},
+    {"margin", QsciLexerHTML::Attribute},
+    {"</STYLE>", QsciLexerHTML::Tag},
+    {"plain words", QsciLexerHTML::Default},
+};
+
+// The colour a character is drawn in: an indicator that colours text over the lexer's style.
+QColor drawnColour(CodeBox* box, int position)
+{
+    for (unsigned long indicator = 0; indicator <= QsciScintillaBase::INDIC_MAX; ++indicator) {
+        if (box->SendScintilla(QsciScintillaBase::SCI_INDICGETSTYLE, indicator) == QsciScintillaBase::INDIC_TEXTFORE &&
+            box->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, static_cast<long>(position)))
+            return fromScintilla(box->SendScintilla(QsciScintillaBase::SCI_INDICGETFORE, indicator));
+    }
+    return foreground(box, int(box->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(position))));
+}
+
+// Whether every character of the part is drawn in the colour, the part found from the given place.
+bool drawnIn(CodeBox* box, const QString& page, const char* part, const QColor& colour, int from = 0)
+{
+    const int start = int(page.indexOf(QString::fromUtf8(part), from));
+    if (start < 0)
+        return false;
+    for (int i = start; i < start + int(std::strlen(part)); ++i) {
+        if (drawnColour(box, i) != colour)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST_F(Colouring, StyleSheetsAreColouredAsTheirCounterpartsInEveryPalette)
+{
+    const std::pair<const char*, QPalette> palettes[] = {
+        {"light", QApplication::style()->standardPalette()},
+        {"dark", darkPalette()},
+    };
+    for (const auto& [name, palette] : palettes) {
+        SCOPED_TRACE(name);
+        QApplication::setPalette(palette);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.Txthtml->palette() == palette; }));
+        for (CodeBox* box : boxes) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            putAndColour(box, styledPage);
+            for (const SheetPart& part : sheetParts) {
+                SCOPED_TRACE(part.text);
+                const QColor colour = foreground(box, part.counterpart);
+                EXPECT_TRUE(waitFor([&] { return drawnIn(box, styledPage, part.text, colour); }, 5000));
+                EXPECT_GE(contrast(colour, palette.color(QPalette::Base)), part.counterpart ? 4.5 : 1.0);
+            }
+            EXPECT_EQ(box->wholeText(), styledPage);
+        }
+    }
+}
+
+TEST_F(Colouring, AStyleSheetBegunAboveTheShownLinesIsReadFromItsStart)
+{
+    QString page = QStringLiteral("<HTML><STYLE>\r\n<!--\r\nP {\r\n");
+    for (int i = 0; i < 200; ++i)
+        page += QStringLiteral("  margin-left: %1px;\r\n").arg(i);
+    page += QStringLiteral("}\r\nH1 { color: red }\r\n-->\r\n</STYLE><P>words</P></HTML>");
+    CodeBox* box = form.Txthtml;
+    putAndColour(box, page);
+    // The sheet's first lines lie far above the box's top line, the margin of 193 pixels.
+    box->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 196UL);
+    const int shown = int(page.indexOf(QStringLiteral("margin-left: 193px")));
+    EXPECT_TRUE(waitFor([&] { return drawnIn(box, page, "margin-left", foreground(box, QsciLexerHTML::Attribute), shown); }, 5000));
+    EXPECT_TRUE(drawnIn(box, page, "193px", foreground(box, QsciLexerHTML::HTMLDoubleQuotedString), shown));
+    EXPECT_TRUE(drawnIn(box, page, "H1", foreground(box, QsciLexerHTML::Tag), shown));
+    EXPECT_TRUE(drawnIn(box, page, "words", foreground(box, QsciLexerHTML::Default), shown));
+
+    // Typing above the sheet changes nothing of how it is read.
+    box->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "<!-- x -->");
+    page.prepend(QStringLiteral("<!-- x -->"));
+    EXPECT_TRUE(waitFor([&] { return drawnIn(box, page, "color", foreground(box, QsciLexerHTML::Attribute), shown); }, 5000));
 }
