@@ -4,8 +4,11 @@
 
 #include <QWidget>
 
+#include <span>
+
 #include <optional>
 
+struct ControlPlace;
 class CodeBox;
 class FileDialog;
 class Form2;
@@ -20,6 +23,9 @@ class Form1 : public QWidget {
     Q_OBJECT
 public:
     explicit Form1(const QString& applicationFolder);
+
+    // The controls' places and captions, as the window lays them out.
+    static std::span<const ControlPlace> places();
 
     QGroupBox* FrmTitle;
     BrowserPane* Wbrtest;
