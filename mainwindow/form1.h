@@ -4,9 +4,8 @@
 
 #include <QWidget>
 
-#include <span>
-
 #include <optional>
+#include <span>
 
 struct ControlPlace;
 class CodeBox;

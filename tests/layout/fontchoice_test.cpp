@@ -93,7 +93,8 @@ struct Windows {
         }
     }
 
-    // The names of the buttons whose captions are cut.
+    // The names of the buttons whose captions are cut, and of the heading box where it cuts its
+    // letter or a level's digit.
     QStringList cutCaptions() const
     {
         QStringList cut;
@@ -102,6 +103,12 @@ struct Windows {
             for (const QPushButton* button : window->findChildren<QPushButton*>())
                 if (!captionFits(button))
                     cut << button->objectName();
+        QComboBox* box = form1->CboHtags;
+        const QString shown = box->currentText();
+        for (const char* text : {"H", "1", "2", "3", "4", "5", "6"})
+            if (!showsWhole(box, QString::fromLatin1(text)))
+                cut << box->objectName() + u' ' + QString::fromLatin1(text);
+        box->setEditText(shown);
         return cut;
     }
 
@@ -135,10 +142,16 @@ TEST_F(FontChoiceTest, EveryCaptionAndTheHeadingBoxFitAtTheChosenFont)
 
         QApplication::setFont(chosen);
         const Windows windows(folder);
-        EXPECT_EQ(windows.cutCaptions().join(u' ').toStdString(), "");
+        EXPECT_EQ(windows.cutCaptions().join(u',').toStdString(), "");
         EXPECT_EQ(windows.form1->CboHtags->font(), chosen);
-        for (const QString& text : {QStringLiteral("H"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("6")})
-            EXPECT_TRUE(showsWhole(windows.form1->CboHtags, text)) << text.toStdString();
+
+        // It is the largest such size: the next one up cuts something.
+        if (chosen.pointSizeF() < platform.points) {
+            QFont larger = chosen;
+            larger.setPointSizeF(chosen.pointSizeF() + 0.5);
+            QApplication::setFont(larger);
+            EXPECT_FALSE(Windows(folder).cutCaptions().isEmpty());
+        }
     }
 }
 
@@ -153,7 +166,7 @@ TEST_F(FontChoiceTest, TheNarrowFamilyStandsInOnlyWhereTheDefaultFamilyCutsACapt
         atFloor.setPointSizeF(FontChoice::legibleFloor);
         QApplication::setFont(atFloor);
         const Windows windows(folder);
-        EXPECT_EQ(windows.cutCaptions().isEmpty(), !narrowed) << windows.cutCaptions().join(u' ').toStdString();
+        EXPECT_EQ(windows.cutCaptions().isEmpty(), !narrowed) << windows.cutCaptions().join(u',').toStdString();
     }
 }
 
@@ -161,7 +174,7 @@ TEST_F(FontChoiceTest, TheToolkitsOwnDefaultCutsTheMailCaptionAndAPlainArrowHide
 {
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     const Windows windows(folder);
-    EXPECT_TRUE(windows.cutCaptions().contains(QStringLiteral("Cmdmailtotag"))) << windows.cutCaptions().join(u' ').toStdString();
+    EXPECT_TRUE(windows.cutCaptions().contains(QStringLiteral("Cmdmailtotag"))) << windows.cutCaptions().join(u',').toStdString();
 
     QComboBox plain(windows.form1->CboHtags->parentWidget());
     plain.setEditable(true);
