@@ -1,4 +1,8 @@
 #include "commandline.h"
+#include "fontchoice.h"
+#include "form1.h"
+#include "form2.h"
+#include "form4.h"
 #include "frmsplash.h"
 
 #include <QApplication>
@@ -26,6 +30,11 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("com.brindlecot.Ostrakite"));
     const QString folder = QCoreApplication::applicationDirPath();
     QApplication::setWindowIcon(QIcon(QDir(folder).filePath(QStringLiteral("ostrakite.png"))));
+
+    // The windows keep their designed pixel layout, so the font is made to fit it; the code boxes
+    // take the application font when they are made, so it is set before any window is.
+    const FontChoice fontChoice(QApplication::style(), {Form1::places(), Form2::places(), Form4::places()});
+    QApplication::setFont(fontChoice.choose(QApplication::font()));
 
     new frmSplash(folder, commandLine.pages());
     return app.exec();

@@ -9,16 +9,21 @@
 namespace {
 
 constexpr ControlPlace form2Layout[] = {
-    {"CmdCancel", 2520, 3240, 2055, 375, 4, "Cancel"},
-    {"Cmdadd", 0, 3240, 2415, 375, 3, "Add To Page"},
-    {"cndtrtag", 6000, 3240, 1215, 375, 2, "<TR>"},
-    {"cmdtdtag", 4680, 3240, 1215, 375, 1, "<TD>"},
-    {"txttable", 0, 0, 7215, 3135, 0, nullptr},
+    {"CmdCancel", ControlKind::Button, 2520, 3240, 2055, 375, 4, "Cancel"},
+    {"Cmdadd", ControlKind::Button, 0, 3240, 2415, 375, 3, "Add To Page"},
+    {"cndtrtag", ControlKind::Button, 6000, 3240, 1215, 375, 2, "<TR>"},
+    {"cmdtdtag", ControlKind::Button, 4680, 3240, 1215, 375, 1, "<TD>"},
+    {"txttable", ControlKind::Other, 0, 0, 7215, 3135, 0, nullptr},
 };
 
 using FormLayout::make;
 
 }  // namespace
+
+std::span<const ControlPlace> Form2::places()
+{
+    return form2Layout;
+}
 
 Form2::Form2(CodeBox* page, QWidget* owner)
     : QWidget(owner, Qt::Window)

@@ -8,14 +8,19 @@
 namespace {
 
 constexpr ControlPlace form4Layout[] = {
-    {"CmdCancel", 3600, 3240, 2295, 375, 2, "Cancel"},
-    {"Cmdadd", 960, 3240, 2295, 375, 1, "Add to Page"},
-    {"TxtScript", 0, 0, 7215, 3135, 0, nullptr},
+    {"CmdCancel", ControlKind::Button, 3600, 3240, 2295, 375, 2, "Cancel"},
+    {"Cmdadd", ControlKind::Button, 960, 3240, 2295, 375, 1, "Add to Page"},
+    {"TxtScript", ControlKind::Other, 0, 0, 7215, 3135, 0, nullptr},
 };
 
 using FormLayout::make;
 
 }  // namespace
+
+std::span<const ControlPlace> Form4::places()
+{
+    return form4Layout;
+}
 
 Form4::Form4(CodeBox* page, QWidget* owner)
     : QWidget(owner, Qt::Window)

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <span>
+
+struct ControlPlace;
 class CodeBox;
 class QPushButton;
 
@@ -11,6 +14,9 @@ class Form4 : public QWidget {
 public:
     // page is the main window's code box that "Add to Page" inserts into.
     Form4(CodeBox* page, QWidget* owner);
+
+    // The controls' places and captions, as the window lays them out.
+    static std::span<const ControlPlace> places();
 
     QPushButton* CmdCancel;
     QPushButton* Cmdadd;

@@ -14,12 +14,12 @@
 namespace {
 
 constexpr ControlPlace splashLayout[] = {
-    {"fraMainFrame", 120, 0, 7380, 4590, -1, nullptr},
-    {"Picture1", 480, 1080, 1620, 2460, -1, nullptr},
-    {"lblProductName", 2640, 1440, 3600, 765, -1, "Ostrakite"},
-    {"lblCompanyProduct", 2640, 840, 3120, 405, -1, "Brindlecot"},
-    {"lblPlatform", 4605, 2880, 2430, 360, -1, "For Windows 95"},
-    {"lblVersion", 5760, 2520, 1275, 285, -1, "Version 1.0"},
+    {"fraMainFrame", ControlKind::Frame, 120, 0, 7380, 4590, -1, nullptr},
+    {"Picture1", ControlKind::Label, 480, 1080, 1620, 2460, -1, nullptr},
+    {"lblProductName", ControlKind::Label, 2640, 1440, 3600, 765, -1, "Ostrakite"},
+    {"lblCompanyProduct", ControlKind::Label, 2640, 840, 3120, 405, -1, "Brindlecot"},
+    {"lblPlatform", ControlKind::Label, 4605, 2880, 2430, 360, -1, "For Windows 95"},
+    {"lblVersion", ControlKind::Label, 5760, 2520, 1275, 285, -1, "Version 1.0"},
 };
 
 constexpr int clientWidth = 7590;

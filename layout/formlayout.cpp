@@ -1,6 +1,7 @@
 #include "formlayout.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QWidget>
@@ -26,12 +27,33 @@ int pixels(int twips)
     return twips / 15;
 }
 
+namespace {
+
+bool isOfKind(const QWidget* control, ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Button:
+        return qobject_cast<const QAbstractButton*>(control);
+    case ControlKind::ComboBox:
+        return qobject_cast<const QComboBox*>(control);
+    case ControlKind::Frame:
+        return qobject_cast<const QGroupBox*>(control);
+    case ControlKind::Label:
+        return qobject_cast<const QLabel*>(control);
+    case ControlKind::Other:
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void apply(QWidget* form, std::span<const ControlPlace> places)
 {
     std::vector<std::pair<int, QWidget*>> focusOrder;
     for (const ControlPlace& place : places) {
         auto* control = form->findChild<QWidget*>(QString::fromLatin1(place.name));
-        Q_ASSERT_X(control, "FormLayout::apply", place.name);
+        Q_ASSERT_X(control && isOfKind(control, place.kind), "FormLayout::apply", place.name);
         control->setGeometry(pixels(place.left), pixels(place.top), pixels(place.width), pixels(place.height));
         if (place.caption) {
             const QString caption = QString::fromLatin1(place.caption);
@@ -41,6 +63,8 @@ void apply(QWidget* form, std::span<const ControlPlace> places)
                 frame->setTitle(caption);
             else if (auto* label = qobject_cast<QLabel*>(control))
                 label->setText(caption);
+            else if (auto* box = qobject_cast<QComboBox*>(control))
+                box->setEditText(caption);
         }
         if (place.tab >= 0 && takesTabFocus(control))
             focusOrder.emplace_back(place.tab, control);

@@ -5,16 +5,20 @@
 
 #include <span>
 
+// What a control is, so that its caption can be measured before any window is made.
+enum class ControlKind { Button, ComboBox, Frame, Label, Other };
+
 // Where a control stands on its window, in twips as the windows were designed: 15 twips to a
 // pixel. Controls keep these places when their window is resized.
 struct ControlPlace {
     const char* name;
+    ControlKind kind;
     int left;
     int top;
     int width;
     int height;
     int tab;              // place in the focus order; -1 where the control takes no focus
-    const char* caption;  // nullptr where the control shows none
+    const char* caption;  // nullptr where the control shows none; a combo box's edit text
 };
 
 namespace FormLayout {

@@ -11,6 +11,7 @@
 #include "formlayout.h"
 #include "messagebox.h"
 #include "module1.h"
+#include "narrowarrowstyle.h"
 #include "pagedrops.h"
 #include "pagefile.h"
 #include "pagetexts.h"
@@ -28,33 +29,33 @@ namespace {
 
 // Places in twips; tab is the place in the focus order.
 constexpr ControlPlace form1Layout[] = {
-    {"FrmTitle", 0, 3720, 10215, 3735, 2, "Site View"},
-    {"Wbrtest", 120, 240, 9975, 3375, 3, nullptr},
-    {"cmdviewnosave", 3960, 3240, 3735, 375, 1, "View Below Without Saving Changes"},
-    {"Cmdviewsave", 120, 3240, 3735, 375, 0, "View Below and Save File"},
-    {"FrmCode", 0, 0, 10215, 3735, 4, "Code Input"},
-    {"CmdPrint", 7920, 480, 975, 375, 5, "Print Code"},
-    {"FrmToolbox", 7800, 240, 2295, 3375, 12, "HTML Toolbox"},
-    {"CmdTable", 120, 2400, 2055, 375, 26, "Table Code"},
-    {"CmdScript", 120, 2880, 2055, 375, 25, "Script Code"},
-    {"CmdHtag", 1680, 1800, 495, 375, 24, "<H>"},
-    {"CboHtags", 1200, 1800, 495, 315, 23, nullptr},
-    {"CmdTutorial", 1200, 240, 975, 375, 22, "Tutorial"},
-    {"CmdParatag", 600, 1800, 495, 375, 21, "<P>"},
-    {"Cmdbrtag", 1200, 1440, 975, 375, 20, "<BR>"},
-    {"Cmdmailtotag", 120, 1080, 975, 375, 19, "E-mail Link "},
-    {"CmdUndtag", 120, 1800, 495, 375, 18, "<U>"},
-    {"CmdItalTags", 600, 1440, 495, 375, 17, "<I>"},
-    {"CmdBoldTags", 120, 1440, 495, 375, 16, "<B>"},
-    {"CmdCenterTag", 1200, 1080, 975, 375, 15, "<CENTER>"},
-    {"CmdImgTag", 1200, 720, 975, 375, 14, "Image"},
-    {"CMDlinkTag", 120, 720, 975, 375, 13, "Link"},
-    {"Txthtml", 1200, 240, 6495, 2895, 11, nullptr},
-    {"CmdNew", 120, 240, 975, 495, 10, "New"},
-    {"CmdOpen", 120, 840, 975, 495, 9, "Open"},
-    {"CmdSave", 120, 1440, 975, 495, 8, "Save"},
-    {"CmdSaveAs", 120, 2040, 975, 495, 7, "Save As"},
-    {"Cmdexit", 120, 2640, 975, 495, 6, "Exit"},
+    {"FrmTitle", ControlKind::Frame, 0, 3720, 10215, 3735, 2, "Site View"},
+    {"Wbrtest", ControlKind::Other, 120, 240, 9975, 3375, 3, nullptr},
+    {"cmdviewnosave", ControlKind::Button, 3960, 3240, 3735, 375, 1, "View Below Without Saving Changes"},
+    {"Cmdviewsave", ControlKind::Button, 120, 3240, 3735, 375, 0, "View Below and Save File"},
+    {"FrmCode", ControlKind::Frame, 0, 0, 10215, 3735, 4, "Code Input"},
+    {"CmdPrint", ControlKind::Button, 7920, 480, 975, 375, 5, "Print Code"},
+    {"FrmToolbox", ControlKind::Frame, 7800, 240, 2295, 3375, 12, "HTML Toolbox"},
+    {"CmdTable", ControlKind::Button, 120, 2400, 2055, 375, 26, "Table Code"},
+    {"CmdScript", ControlKind::Button, 120, 2880, 2055, 375, 25, "Script Code"},
+    {"CmdHtag", ControlKind::Button, 1680, 1800, 495, 375, 24, "<H>"},
+    {"CboHtags", ControlKind::ComboBox, 1200, 1800, 495, 315, 23, "H"},
+    {"CmdTutorial", ControlKind::Button, 1200, 240, 975, 375, 22, "Tutorial"},
+    {"CmdParatag", ControlKind::Button, 600, 1800, 495, 375, 21, "<P>"},
+    {"Cmdbrtag", ControlKind::Button, 1200, 1440, 975, 375, 20, "<BR>"},
+    {"Cmdmailtotag", ControlKind::Button, 120, 1080, 975, 375, 19, "E-mail Link "},
+    {"CmdUndtag", ControlKind::Button, 120, 1800, 495, 375, 18, "<U>"},
+    {"CmdItalTags", ControlKind::Button, 600, 1440, 495, 375, 17, "<I>"},
+    {"CmdBoldTags", ControlKind::Button, 120, 1440, 495, 375, 16, "<B>"},
+    {"CmdCenterTag", ControlKind::Button, 1200, 1080, 975, 375, 15, "<CENTER>"},
+    {"CmdImgTag", ControlKind::Button, 1200, 720, 975, 375, 14, "Image"},
+    {"CMDlinkTag", ControlKind::Button, 120, 720, 975, 375, 13, "Link"},
+    {"Txthtml", ControlKind::Other, 1200, 240, 6495, 2895, 11, nullptr},
+    {"CmdNew", ControlKind::Button, 120, 240, 975, 495, 10, "New"},
+    {"CmdOpen", ControlKind::Button, 120, 840, 975, 495, 9, "Open"},
+    {"CmdSave", ControlKind::Button, 120, 1440, 975, 495, 8, "Save"},
+    {"CmdSaveAs", ControlKind::Button, 120, 2040, 975, 495, 7, "Save As"},
+    {"Cmdexit", ControlKind::Button, 120, 2640, 975, 495, 6, "Exit"},
 };
 
 // Keys that click a button, as in the editors people already use. New, Exit and Print Code have
@@ -80,6 +81,11 @@ constexpr int windowTop = 855;
 using FormLayout::make;
 
 }  // namespace
+
+std::span<const ControlPlace> Form1::places()
+{
+    return form1Layout;
+}
 
 Form1::Form1(const QString& applicationFolder)
     : applicationFolder(applicationFolder)
@@ -119,12 +125,15 @@ Form1::Form1(const QString& applicationFolder)
     MsgBox = new MessageBox(this);
 
     CboHtags->setEditable(true);
+    // The box is drawn only a few letters wide: a narrower arrow leaves its edit part room for one.
+    auto* narrowArrow = new NarrowArrowStyle;
+    narrowArrow->setParent(this);
+    CboHtags->setStyle(narrowArrow);
     CboHtags->setInsertPolicy(QComboBox::NoInsert);
     CboHtags->setCompleter(nullptr);
     CboHtags->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
                         QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")});
     CboHtags->setCurrentIndex(-1);
-    CboHtags->setEditText(QStringLiteral("H"));
     // Only a choice from the list counts: what is typed into the box is never taken as a level.
     disconnect(CboHtags->lineEdit(), &QLineEdit::returnPressed, CboHtags, nullptr);
     disconnect(CboHtags->lineEdit(), &QLineEdit::editingFinished, CboHtags, nullptr);

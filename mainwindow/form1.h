@@ -5,7 +5,9 @@
 #include <QWidget>
 
 #include <optional>
+#include <span>
 
+struct ControlPlace;
 class CodeBox;
 class FileDialog;
 class Form2;
@@ -20,6 +22,9 @@ class Form1 : public QWidget {
     Q_OBJECT
 public:
     explicit Form1(const QString& applicationFolder);
+
+    // The controls' places and captions, as the window lays them out.
+    static std::span<const ControlPlace> places();
 
     QGroupBox* FrmTitle;
     BrowserPane* Wbrtest;
