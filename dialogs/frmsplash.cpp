@@ -89,9 +89,11 @@ frmSplash::frmSplash(const QString& applicationFolder, const QStringList& pages)
     // A coarse timer may fire up to 5% early, a quarter of a second short of the five seconds.
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
-    Timer1->start();
 
     Form_Load();
+    // The five seconds count from the moment the splash is shown, however long the window system
+    // took to make its window.
+    Timer1->start();
 }
 
 void frmSplash::Form_Load()

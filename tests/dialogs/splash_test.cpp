@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 TEST(Splash, IsRedOnBlackWithTheDesignedControls)
 {
@@ -60,6 +64,71 @@ TEST(Splash, IsRedOnBlackWithTheDesignedControls)
     splash->Timer1->stop();
     delete splash->mainWindow();
     delete splash;
+}
+
+TEST(Splash, StandsFixedInTheMiddleOfTheScreenWithoutTitleButtons)
+{
+    ProgramFolder folder;
+    QPointer<frmSplash> splash = new frmSplash(folder.path());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
+    QWindow* window = splash->windowHandle();
+    const QSize size(7590 / 15, 4710 / 15);
+    EXPECT_EQ(window->geometry().size(), size);
+    EXPECT_EQ(window->minimumSize(), size);
+    EXPECT_EQ(window->maximumSize(), size);
+    EXPECT_EQ(window->frameMargins(), QMargins());
+    EXPECT_EQ(window->frameGeometry().center(), window->screen()->availableGeometry().center());
+    const Qt::WindowFlags flags = window->flags();
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowTitleHint));
+    splash->Timer1->stop();
+    delete splash->mainWindow();
+    delete splash;
+}
+
+namespace {
+
+// Notes, on a clock started by the splash window's show event, when the main window is shown. It
+// plays a window system that takes its time to make the splash's window.
+class ShowClock : public QObject {
+public:
+    QElapsedTimer sinceSplash;
+    qint64 mainShownAfter = -1;  // nanoseconds
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WinIdChange && watched->objectName() == QLatin1String("frmSplash"))
+            QThread::msleep(200);
+        if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            if (watched->objectName() == QLatin1String("frmSplash") && !sinceSplash.isValid())
+                sinceSplash.start();
+            else if (watched->objectName() == QLatin1String("Form1") && mainShownAfter < 0 && sinceSplash.isValid())
+                mainShownAfter = sinceSplash.nsecsElapsed();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(Splash, TheMainWindowIsNeverShownBeforeFiveSecondsOfSplash)
+{
+    ShowClock clock;
+    qApp->installEventFilter(&clock);
+    ProgramFolder folder;
+    QPointer<frmSplash> splash = new frmSplash(folder.path());
+    ASSERT_TRUE(clock.sinceSplash.isValid());
+    QPointer<Form1> form;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        if (splash)
+            form = splash->mainWindow();
+        return splash.isNull();
+    }, 10000));
+    qApp->removeEventFilter(&clock);
+    ASSERT_GE(clock.mainShownAfter, 0) << "the main window was not shown";
+    EXPECT_GE(clock.mainShownAfter, qint64(5000) * 1000 * 1000) << "shown after " << clock.mainShownAfter << " ns";
+    delete form;
 }
 
 TEST(Splash, LoadsTheMainWindowHiddenAndHandsOverOnceAfterFiveSeconds)

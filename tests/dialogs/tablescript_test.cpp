@@ -4,6 +4,7 @@
 #include "form4.h"
 #include "formlayout.h"
 #include "programfolder.h"
+#include "sizablewindow.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,16 @@ TEST_F(TableScriptTest, DialogsAreLaidOutAsDesigned)
     EXPECT_TRUE(table->isVisible() && script->isVisible());
     click(form.CmdNew);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - Untitled"));
+}
+
+TEST_F(TableScriptTest, BothDialogsAreSizable)
+{
+    Form2* table = openTable();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(table));
+    expectSizableWithTitleButtons(table);
+    Form4* script = openScript();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(script));
+    expectSizableWithTitleButtons(script);
 }
 
 TEST_F(TableScriptTest, AddToPageRightAfterTableCodeAddsTheSkeletonAtTheMainCaret)

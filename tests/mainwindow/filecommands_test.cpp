@@ -10,19 +10,25 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -287,6 +293,104 @@ TEST(FileCommands, OpenAgainStartsOnTheLastNameAndItsCancelChangesNothing)
     EXPECT_EQ(e.window(), before);
     EXPECT_EQ(contents(e.preview()), previewBefore);
     EXPECT_TRUE(e.messages.empty());
+}
+
+// The person in front of the real file dialog: notes what the next dialog starts on, then types a
+// name into it and chooses it, or cancels it.
+class RealDialogPerson {
+public:
+    struct Seen {
+        QString title;
+        QString typedName;  // the dialog's name field
+        QStringList selected;
+    };
+
+    void willChoose(const QString& name) { answerNext(name); }
+    void willCancel() { answerNext(std::nullopt); }
+
+    std::optional<Seen> seen;
+
+private:
+    void answerNext(const std::optional<QString>& name)
+    {
+        seen.reset();
+        QTimer::singleShot(0, [this, name] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            if (!nameField || !buttons) {
+                ADD_FAILURE() << "a file dialog without its name field or buttons";
+                dialog->reject();
+                return;
+            }
+            seen = Seen{dialog->windowTitle(), nameField->text(), dialog->selectedFiles()};
+            if (!name) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            // Typed with the focus in the name field, as a person types: only then does the dialog
+            // let go of the name it started on.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            nameField->setFocus();
+            nameField->selectAll();
+            QTest::keyClicks(nameField, *name);
+            for (QAbstractButton* button : buttons->buttons()) {
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    button->click();
+            }
+        });
+    }
+};
+
+TEST(FileCommands, TheRealDialogStartsOpenOnTheLastNameAndEverySaveOnNone)
+{
+    ProgramFolder folder;
+    QTemporaryDir pages;
+    const QString first = pages.filePath(QStringLiteral("first.htm"));
+    const QString other = pages.filePath(QStringLiteral("other.htm"));
+    put(other, "<HTML><TITLE>Other</TITLE></HTML>");
+    Form1 form{folder.path()};
+    RealDialogPerson person;
+    form.CmdNew->click();
+
+    // A name typed without an ending is saved with .htm.
+    person.willChoose(pages.filePath(QStringLiteral("first")));
+    form.CmdSaveAs->click();
+    ASSERT_TRUE(person.seen);
+    EXPECT_EQ(person.seen->title, QStringLiteral("Save File As"));
+    EXPECT_EQ(person.seen->typedName, QString());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - ") + first);
+    EXPECT_EQ(contents(first), PageTexts::newPage().toLatin1() + "\r\n");
+
+    // Open starts on the page last saved, then on the page last opened; a cancel changes nothing.
+    person.willChoose(other);
+    form.CmdOpen->click();
+    ASSERT_TRUE(person.seen);
+    EXPECT_EQ(person.seen->title, QStringLiteral("Open File"));
+    EXPECT_EQ(person.seen->typedName, QStringLiteral("first.htm"));
+    EXPECT_EQ(person.seen->selected, QStringList{first});
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - ") + other);
+
+    person.willCancel();
+    form.CmdOpen->click();
+    ASSERT_TRUE(person.seen);
+    EXPECT_EQ(person.seen->typedName, QStringLiteral("other.htm"));
+    EXPECT_EQ(person.seen->selected, QStringList{other});
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - ") + other);
+
+    // Every save dialog starts with no name, whatever was opened last.
+    form.CmdNew->click();
+    for (QPushButton* save : {form.CmdSave, form.CmdSaveAs, form.Cmdviewsave}) {
+        SCOPED_TRACE(save->objectName().toStdString());
+        person.willCancel();
+        save->click();
+        ASSERT_TRUE(person.seen);
+        EXPECT_EQ(person.seen->title, QStringLiteral("Save File As"));
+        EXPECT_EQ(person.seen->typedName, QString());
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - Untitled"));
+    }
+    EXPECT_EQ(QDir(pages.path()).entryList(QDir::Files), (QStringList{"first.htm", "other.htm"}));
 }
 
 TEST(FileCommands, APageOverTheSizeLimitIsRefusedWithAMessage)

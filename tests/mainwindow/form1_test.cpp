@@ -3,6 +3,7 @@
 #include "form1.h"
 #include "pagefile.h"
 #include "programfolder.h"
+#include "sizablewindow.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -180,4 +182,18 @@ TEST_F(Form1Test, EnlargingTheWindowLeavesEveryControlWhereItWas)
     QCoreApplication::processEvents();
     for (const auto& [control, rect] : before)
         EXPECT_EQ(control->geometry(), rect) << control->objectName().toStdString();
+}
+
+TEST_F(Form1Test, OpensAtItsPlaceOnTheScreenAsASizableWindow)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // The place is the outer corner of the window's frame, as the window system was given it.
+    const QPoint place(900 / 15, 855 / 15);
+    QWindow* window = form.windowHandle();
+    EXPECT_EQ(window->framePosition(), place);
+    EXPECT_EQ(form.frameGeometry().topLeft(), place);
+    const QMargins frame = window->frameMargins();
+    EXPECT_EQ(window->geometry(), QRect(place + QPoint(frame.left(), frame.top()), QSize(10230 / 15, 7560 / 15)));
+    expectSizableWithTitleButtons(&form);
 }
