@@ -119,6 +119,11 @@ QPalette darkPalette()
     return dark;
 }
 
+std::vector<std::pair<const char*, QPalette>> lightAndDark()
+{
+    return {{"light", QApplication::style()->standardPalette()}, {"dark", darkPalette()}};
+}
+
 // The main window after New, with the table and script dialogs open: the three code boxes.
 class Colouring : public testing::Test {
 protected:
@@ -133,6 +138,13 @@ protected:
     }
 
     void TearDown() override { QApplication::setPalette(QApplication::style()->standardPalette()); }
+
+    bool usePalette(const QPalette& palette)
+    {
+        QApplication::setPalette(palette);
+        // The application hands a new palette on to its windows through their event queues.
+        return QTest::qWaitFor([&] { return form.Txthtml->palette() == palette; });
+    }
 
     ProgramFolder folder;
     Form1 form{folder.path()};
@@ -168,15 +180,9 @@ TEST_F(Colouring, EveryCodeBoxColoursTagsAttributesValuesCommentsEntitiesAndScri
 
 TEST_F(Colouring, StaysReadableOnALightAndADarkPalette)
 {
-    const std::pair<const char*, QPalette> palettes[] = {
-        {"light", QApplication::style()->standardPalette()},
-        {"dark", darkPalette()},
-    };
-    for (const auto& [name, palette] : palettes) {
+    for (const auto& [name, palette] : lightAndDark()) {
         SCOPED_TRACE(name);
-        QApplication::setPalette(palette);
-        // The application hands a new palette on to its windows through their event queues.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form.Txthtml->palette() == palette; }));
+        ASSERT_TRUE(usePalette(palette));
         const QColor paper = palette.color(QPalette::Base);
         const QColor text = palette.color(QPalette::Text);
         for (CodeBox* box : boxes) {
@@ -310,14 +316,9 @@ bool drawnIn(CodeBox* box, const QString& page, const char* part, const QColor& 
 
 TEST_F(Colouring, StyleSheetsAreColouredAsTheirCounterpartsInEveryPalette)
 {
-    const std::pair<const char*, QPalette> palettes[] = {
-        {"light", QApplication::style()->standardPalette()},
-        {"dark", darkPalette()},
-    };
-    for (const auto& [name, palette] : palettes) {
+    for (const auto& [name, palette] : lightAndDark()) {
         SCOPED_TRACE(name);
-        QApplication::setPalette(palette);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form.Txthtml->palette() == palette; }));
+        ASSERT_TRUE(usePalette(palette));
         for (CodeBox* box : boxes) {
             SCOPED_TRACE(box->objectName().toStdString());
             putAndColour(box, styledPage);
