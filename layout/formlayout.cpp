@@ -20,15 +20,6 @@ bool takesTabFocus(const QWidget* control)
     return (control->focusPolicy() & Qt::TabFocus) || (proxy && (proxy->focusPolicy() & Qt::TabFocus));
 }
 
-}  // namespace
-
-int pixels(int twips)
-{
-    return twips / 15;
-}
-
-namespace {
-
 bool isOfKind(const QWidget* control, ControlKind kind)
 {
     switch (kind) {
@@ -46,11 +37,31 @@ bool isOfKind(const QWidget* control, ControlKind kind)
     return false;
 }
 
+// The controls that take the focus, in their order; frames hold other controls and take none.
+std::vector<QWidget*> focusOrder(QWidget* form, std::span<const ControlPlace> places)
+{
+    std::vector<std::pair<int, QWidget*>> numbered;
+    for (const ControlPlace& place : places) {
+        auto* control = form->findChild<QWidget*>(QString::fromLatin1(place.name));
+        if (place.tab >= 0 && takesTabFocus(control))
+            numbered.emplace_back(place.tab, control);
+    }
+    std::sort(numbered.begin(), numbered.end());
+    std::vector<QWidget*> order;
+    for (const auto& [tab, control] : numbered)
+        order.push_back(control);
+    return order;
+}
+
 }  // namespace
+
+int pixels(int twips)
+{
+    return twips / 15;
+}
 
 void apply(QWidget* form, std::span<const ControlPlace> places)
 {
-    std::vector<std::pair<int, QWidget*>> focusOrder;
     for (const ControlPlace& place : places) {
         auto* control = form->findChild<QWidget*>(QString::fromLatin1(place.name));
         Q_ASSERT_X(control && isOfKind(control, place.kind), "FormLayout::apply", place.name);
@@ -66,35 +77,26 @@ void apply(QWidget* form, std::span<const ControlPlace> places)
             else if (auto* box = qobject_cast<QComboBox*>(control))
                 box->setEditText(caption);
         }
-        if (place.tab >= 0 && takesTabFocus(control))
-            focusOrder.emplace_back(place.tab, control);
     }
-    std::sort(focusOrder.begin(), focusOrder.end());
-    for (std::size_t i = 1; i < focusOrder.size(); ++i)
-        QWidget::setTabOrder(focusOrder[i - 1].second, focusOrder[i].second);
+    const std::vector<QWidget*> order = focusOrder(form, places);
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 QWidget* nextInFocusOrder(QWidget* form, std::span<const ControlPlace> places, bool next)
 {
-    std::vector<std::pair<int, QWidget*>> focusOrder;
-    for (const ControlPlace& place : places) {
-        // Frames are left out: they hold other controls and take no focus themselves.
-        auto* control = form->findChild<QWidget*>(QString::fromLatin1(place.name));
-        if (place.tab >= 0 && takesTabFocus(control))
-            focusOrder.emplace_back(place.tab, control);
-    }
-    std::sort(focusOrder.begin(), focusOrder.end());
+    std::vector<QWidget*> order = focusOrder(form, places);
     if (!next)
-        std::reverse(focusOrder.begin(), focusOrder.end());
+        std::reverse(order.begin(), order.end());
 
     const QWidget* focus = form->focusWidget();
-    const auto holder = std::find_if(focusOrder.begin(), focusOrder.end(), [focus](const auto& entry) {
-        return focus && (entry.second == focus || entry.second->isAncestorOf(focus));
+    const auto holder = std::find_if(order.begin(), order.end(), [focus](const QWidget* control) {
+        return focus && (control == focus || control->isAncestorOf(focus));
     });
     // Without a holder the walk starts at the first control of the order.
-    const std::size_t start = holder == focusOrder.end() ? focusOrder.size() - 1 : holder - focusOrder.begin();
-    for (std::size_t step = 1; step <= focusOrder.size(); ++step) {
-        QWidget* control = focusOrder[(start + step) % focusOrder.size()].second;
+    const std::size_t start = holder == order.end() ? order.size() - 1 : holder - order.begin();
+    for (std::size_t step = 1; step <= order.size(); ++step) {
+        QWidget* control = order[(start + step) % order.size()];
         if (control->isVisibleTo(form) && control->isEnabled())
             return control;
     }
