@@ -115,7 +115,15 @@ void BrowserPane::rendererEnded(bool abnormally)
     if (restarting) {
         restarting = false;
         // The engine finishes with the ended renderer after telling of it; the new one starts after.
-        QMetaObject::invokeMethod(this, [this] { load(requested); }, Qt::QueuedConnection);
+        // The navigation the ended renderer was taking part in is stopped first, or the engine
+        // waits for it and never shows the file.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                triggerPageAction(QWebEnginePage::Stop);
+                load(requested);
+            },
+            Qt::QueuedConnection);
         return;
     }
     if (abnormally) {

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
@@ -476,6 +477,28 @@ TEST(PaneRecovers, FromAPageThatHangsItsRendererAtTheNextFileItShows)
     EXPECT_TRUE(waitFor([&] { return processEnded(hung); }, 3000));
     EXPECT_NE(shown.page()->renderProcessPid(), hung);
     EXPECT_FALSE(shown.pane.findChild<QLabel*>(QStringLiteral("StoppedNote"))->isVisible());
+}
+
+TEST(PaneRecovers, WhenTheProgramWasBusyPastTheRenderersTimeToAnswer)
+{
+    // Files shown one after the other while the program does not come back to its event loop for
+    // longer than a renderer is given to answer: the renderer is taken as hung in the middle of
+    // a navigation, and the file asked for last is shown all the same.
+    ProgramFolder folder;
+    TestSite site;
+    site.write("copy.htm", "<HTML><BODY><P>The preview copy</P></BODY></HTML>");
+    site.write("page.htm", "<HTML><BODY><P>A page</P></BODY></HTML>");
+    ShownPane shown;
+    ASSERT_TRUE(shown.show(site.path("copy.htm")));
+    const qint64 first = shown.page()->renderProcessPid();
+
+    shown.pane.Navigate(site.path("page.htm"));
+    shown.pane.Navigate(site.path("copy.htm"));
+    shown.pane.Navigate(PageFile::tutorialPagePath(folder.path()));
+    QThread::msleep(1500);
+    EXPECT_TRUE(waitFor([&] { return shown.pane.title() == QStringLiteral("Ostrakite Tutorial") && !shown.page()->isLoading(); }, 5000));
+    EXPECT_EQ(shown.pane.url(), QUrl::fromLocalFile(PageFile::tutorialPagePath(folder.path())));
+    EXPECT_NE(shown.page()->renderProcessPid(), first) << "the renderer was not taken as hung";
 }
 
 class PaneRecoversFromADeadRenderer : public testing::TestWithParam<int> {};
