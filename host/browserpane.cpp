@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
 
 #include <csignal>
 
@@ -26,15 +25,6 @@ BrowserPane::BrowserPane(QWidget* parent)
     , note(new QLabel(stoppedNote(), this))
 {
     panePage->setUrlRequestInterceptor(filter);
-    // The engine would bring back the scroll place of an address shown again, but the preview
-    // copy's address is shared by every document; the pane keeps the document's place itself.
-    QWebEngineScript manualScrolling;
-    manualScrolling.setName(QStringLiteral("manual-scroll-restoration"));
-    manualScrolling.setSourceCode(QStringLiteral("history.scrollRestoration = 'manual';"));
-    manualScrolling.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    manualScrolling.setWorldId(QWebEngineScript::ApplicationWorld);
-    manualScrolling.setRunsOnSubFrames(false);
-    panePage->scripts().insert(manualScrolling);
     setPage(panePage);
 
     note->setObjectName(QStringLiteral("StoppedNote"));
@@ -163,11 +153,10 @@ bool BrowserPane::event(QEvent* event)
 
 bool BrowserPane::eventFilter(QObject* watched, QEvent* event)
 {
-    // A page may show its dialogs again once the person has done something in it.
-    if (watched == focusProxy() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+    if (watched == focusProxy() && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
+        // A page may show its dialogs again once the person has done something in it.
         panePage->renewDialogAllowance();
-    if (watched == focusProxy() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
             tabPressed.start();
     }

@@ -105,15 +105,14 @@ bool CodeBox::event(QEvent* event)
     // A code box is a stop in its window's focus order like any other control: Tab and Shift+Tab
     // move on, and Ctrl+Tab types the tab character.
     if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-        if (key->key() == Qt::Key_Tab && others == Qt::ControlModifier && !(key->modifiers() & Qt::ShiftModifier)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const Qt::KeyboardModifiers modifiers = static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier;
+        if (key == Qt::Key_Tab && modifiers == Qt::ControlModifier) {
             SendScintilla(SCI_REPLACESEL, 0UL, "\t");
             return true;
         }
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && others == Qt::NoModifier) {
-            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
-            QWidget::focusNextPrevChild(forward);
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
+            QWidget::focusNextPrevChild(key == Qt::Key_Tab && modifiers == Qt::NoModifier);
             return true;
         }
     }

@@ -4,7 +4,6 @@
 
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
-#include <QWebEngineProfile>
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -15,6 +14,19 @@ namespace {
 // Written to the console, apart from the page's own scripts, when the page kept a Tab to itself.
 const QString tabKeptForward = QStringLiteral("ostrakite:tab-kept:forward");
 const QString tabKeptBackward = QStringLiteral("ostrakite:tab-kept:backward");
+
+// A script of the program's own, run in every document the page shows before the page's scripts,
+// apart from them but on the same document.
+QWebEngineScript ownScript(const QString& name, const QString& source, bool inFrames)
+{
+    QWebEngineScript script;
+    script.setName(name);
+    script.setSourceCode(source);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setRunsOnSubFrames(inFrames);
+    return script;
+}
 
 }  // namespace
 
@@ -44,22 +56,22 @@ PanePage::PanePage(QObject* parent)
             [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
     connect(this, &QWebEnginePage::loadStarted, this, [this] { leaving = false; });
 
+    // The engine would bring back the scroll place of an address shown again, but the preview
+    // copy's address is shared by every document; the pane keeps the document's place itself.
+    scripts().insert(ownScript(QStringLiteral("manual-scroll-restoration"),
+                               QStringLiteral("history.scrollRestoration = 'manual';"), false));
     // A page may take Tab for its own use, but then the person could never Tab out of the pane:
     // a Tab that the page's script keeps is told to the pane, which moves the focus on itself. The
     // listener sees each Tab first and looks at it once every listener of the page has had it.
-    QWebEngineScript tabWatch;
-    tabWatch.setName(QStringLiteral("tab-watch"));
-    tabWatch.setSourceCode(QStringLiteral("window.addEventListener('keydown', function (event) {"
-                                          "  if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;"
-                                          "  setTimeout(function () {"
-                                          "    if (event.defaultPrevented) console.info(event.shiftKey ? '%1' : '%2');"
-                                          "  }, 0);"
-                                          "}, true);")
-                               .arg(tabKeptBackward, tabKeptForward));
-    tabWatch.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    tabWatch.setWorldId(QWebEngineScript::ApplicationWorld);
-    tabWatch.setRunsOnSubFrames(true);
-    scripts().insert(tabWatch);
+    scripts().insert(ownScript(QStringLiteral("tab-watch"),
+                               QStringLiteral("window.addEventListener('keydown', function (event) {"
+                                              "  if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;"
+                                              "  setTimeout(function () {"
+                                              "    if (event.defaultPrevented) console.info(event.shiftKey ? '%1' : '%2');"
+                                              "  }, 0);"
+                                              "}, true);")
+                                   .arg(tabKeptBackward, tabKeptForward),
+                               true));
 }
 
 void PanePage::renewDialogAllowance()

@@ -1,8 +1,11 @@
 #include "stylesheetcolours.h"
 
+#include "pagelexer.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QPalette>
 
 #include <algorithm>
@@ -46,12 +49,12 @@ public:
     void read()
     {
         for (long i = 0; i < text.size();) {
-            if (text.mid(i, 2) == "/*") {
+            if (startsAt(i, "/*")) {
                 const long end = text.indexOf("*/", i + 2);
                 i = mark(i, end < 0 ? text.size() : end + 2, Role::Comment);
-            } else if (text.mid(i, 4) == "<!--") {
+            } else if (startsAt(i, "<!--")) {
                 i = mark(i, i + 4, Role::Comment);
-            } else if (text.mid(i, 3) == "-->") {
+            } else if (startsAt(i, "-->")) {
                 i = mark(i, i + 3, Role::Comment);
             } else {
                 i = readPart(i);
@@ -61,6 +64,8 @@ public:
 
 private:
     enum class Place { Selector, Property, Value };
+
+    bool startsAt(long i, const char* mark) const { return QByteArrayView(text).sliced(i).startsWith(mark); }
 
     long readPart(long i)
     {
@@ -101,7 +106,7 @@ private:
     long endOf(long i, const char* stops) const
     {
         long end = i;
-        while (end < text.size() && !std::strchr(stops, text.at(end)) && text.mid(end, 2) != "/*" && text.mid(end, 3) != "-->")
+        while (end < text.size() && !std::strchr(stops, text.at(end)) && !startsAt(end, "/*") && !startsAt(end, "-->"))
             ++end;
         while (end > i && std::strchr(" \t\r\n", text.at(end - 1)))
             --end;
@@ -145,15 +150,6 @@ void StyleSheetColours::follow(const QPalette& palette)
     for (Role role : roles)
         box->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, static_cast<unsigned long>(indicatorOf(role)),
                            PageLexer::colour(role, palette));
-}
-
-PageLexer::Role StyleSheetColours::roleAt(int position) const
-{
-    for (Role role : roles) {
-        if (send(box, QsciScintillaBase::SCI_INDICATORVALUEAT, indicatorOf(role), position))
-            return role;
-    }
-    return Role::Text;
 }
 
 void StyleSheetColours::colourShownLines()

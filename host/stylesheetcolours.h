@@ -1,7 +1,5 @@
 #pragma once
 
-#include "pagelexer.h"
-
 #include <QObject>
 
 class QPalette;
@@ -18,9 +16,6 @@ public:
 
     // Takes the colours of the palette, as the lexer's styles do.
     void follow(const QPalette& palette);
-
-    // The role a character of the box is coloured in, Text where no style sheet colours it.
-    PageLexer::Role roleAt(int position) const;
 
 private:
     void colourShownLines();
