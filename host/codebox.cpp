@@ -33,6 +33,10 @@ CodeBox::CodeBox(QWidget* parent)
     Q_UNUSED(plainAccessibleInstalled);
     describeForAssistiveTechnology(assistiveTechnologyListens);
     QAccessible::installActivationObserver(this);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
+        if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+            emit textChanging();
+    });
 
     setUtf8(true);
     setEolMode(EolWindows);
@@ -66,8 +70,10 @@ void CodeBox::accessibilityActiveChanged(bool active)
 void CodeBox::describeForAssistiveTechnology(bool active)
 {
     // QScintilla reports each insertion and deletion to assistive technology with the count of
-    // characters before it; nothing else in the program listens to these notifications.
-    SendScintilla(SCI_SETMODEVENTMASK, active ? static_cast<unsigned long>(SC_MODEVENTMASKALL) : 0UL);
+    // characters before it. The notices sent before a change carry no such count, and they are
+    // all the program itself needs to know that the text changes.
+    const int beforeChanges = SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE;
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(active ? SC_MODEVENTMASKALL : beforeChanges));
 }
 
 QString CodeBox::wholeText() const
@@ -75,6 +81,23 @@ QString CodeBox::wholeText() const
     const long length = SendScintilla(SCI_GETLENGTH);
     const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
     return QString::fromUtf8(bytes, length);
+}
+
+QByteArray CodeBox::wholeUtf8() const
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    return QByteArray(static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)), length);
+}
+
+CodeBox::Place CodeBox::place() const
+{
+    return {SendScintilla(SCI_GETCURRENTPOS), SendScintilla(SCI_GETFIRSTVISIBLELINE)};
+}
+
+void CodeBox::setPlace(Place place)
+{
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(place.caret));
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(place.firstLine));
 }
 
 void CodeBox::replaceWholeText(const QString& text)

@@ -10,12 +10,17 @@ MessageBox::MessageBox(QWidget* owner)
 
 void MessageBox::inform(const QString& text)
 {
-    show({text, false});
+    show({text, false, false});
 }
 
 bool MessageBox::confirm(const QString& text)
 {
-    return show({text, true});
+    return show({text, true, false});
+}
+
+bool MessageBox::ask(const QString& text)
+{
+    return show({text, false, true});
 }
 
 void MessageBox::setResponder(Responder newResponder)
@@ -27,8 +32,11 @@ bool MessageBox::show(const Message& message)
 {
     if (responder)
         return responder(message);
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ostrakite"), message.text,
-                    message.offersCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
-    box.setDefaultButton(QMessageBox::Ok);
-    return box.exec() == QMessageBox::Ok;
+    const QMessageBox::StandardButton yes = message.asksYesOrNo ? QMessageBox::Yes : QMessageBox::Ok;
+    const QMessageBox::StandardButtons buttons = message.asksYesOrNo   ? QMessageBox::Yes | QMessageBox::No
+                                                 : message.offersCancel ? QMessageBox::Ok | QMessageBox::Cancel
+                                                                        : QMessageBox::Ok;
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ostrakite"), message.text, buttons, owner);
+    box.setDefaultButton(yes);
+    return box.exec() == yes;
 }

@@ -15,6 +15,7 @@
 #include "pagedrops.h"
 #include "pagefile.h"
 #include "pagetexts.h"
+#include "recoverykeeper.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -123,6 +124,7 @@ Form1::Form1(const QString& applicationFolder)
     CDBAll = new FileDialog(this);
     CDBAll->setObjectName(QStringLiteral("CDBAll"));
     MsgBox = new MessageBox(this);
+    Recovery = new RecoveryKeeper(this);
 
     CboHtags->setEditable(true);
     // The box is drawn only a few letters wide: a narrower arrow leaves its edit part room for one.
@@ -214,6 +216,7 @@ void Form1::closeEvent(QCloseEvent* event)
         if (window != this)
             window->close();
     }
+    Recovery->keepNow();
     event->accept();
     QCoreApplication::quit();
 }
@@ -224,6 +227,7 @@ void Form1::CmdNew_Click()
     Txthtml->replaceWholeText(PageTexts::newPage());
     setWindowTitle(Caption::untitled());
     documentShown.clear();
+    Recovery->settle();
 }
 
 void Form1::CmdOpen_Click()
@@ -240,13 +244,18 @@ void Form1::openNamedPages(const QStringList& paths)
     // As if chosen in the dialog: its next Open starts on this name.
     CDBAll->setFileName(paths.front());
     openPage(paths.front());
-    if (paths.size() > 1) {
-        QStringList others;
-        for (const QString& path : paths.sliced(1))
-            others += QDir::toNativeSeparators(path);
-        MsgBox->inform(tr("Only one page is opened at a time, so these were not opened:\n\n%1")
-                           .arg(others.join(QLatin1Char('\n'))));
-    }
+    nameUnopenedPages(paths.sliced(1));
+}
+
+void Form1::nameUnopenedPages(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    QStringList names;
+    for (const QString& path : paths)
+        names += QDir::toNativeSeparators(path);
+    MsgBox->inform(tr("Only one page is opened at a time, so these were not opened:\n\n%1")
+                       .arg(names.join(QLatin1Char('\n'))));
 }
 
 void Form1::openPage(const QString& path)
@@ -268,6 +277,7 @@ void Form1::openPage(const QString& path)
     }
     setWindowTitle(Caption::forPath(path));
     Txthtml->replaceWholeText(read.text);
+    Recovery->settle();
     documentShown = windowTitle();
     Wbrtest->Navigate(preview, BrowserPane::Place::DocumentTop, path);
 }
@@ -357,6 +367,7 @@ bool Form1::savePage(const QString& path)
         return false;
     }
     setWindowTitle(Caption::forPath(path));
+    Recovery->settle();
     return true;
 }
 

@@ -16,6 +16,7 @@ class MessageBox;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
+class RecoveryKeeper;
 
 // The main window: the code box, the file buttons and the HTML toolbox above, the browser pane below.
 class Form1 : public QWidget {
@@ -55,10 +56,14 @@ public:
     QPushButton* Cmdexit;
     FileDialog* CDBAll;
     MessageBox* MsgBox;
+    // The recovery copy of the code box's unsaved text.
+    RecoveryKeeper* Recovery;
 
     // Opens the first page as Open does once its dialog has chosen it, and names the others in a
     // message: the pages named on the command line or dropped onto the window.
     void openNamedPages(const QStringList& paths);
+    // Says in a message that these pages were not opened.
+    void nameUnopenedPages(const QStringList& paths);
 
     // Created on first use, then only shown and hidden.
     Form2* TableDialog = nullptr;

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -46,4 +47,28 @@ TEST(MessageBox, ConfirmTellsOkFromCancel)
         EXPECT_EQ(box.confirm(QStringLiteral("Go on?")), button == QMessageBox::Ok);
         EXPECT_EQ(buttons, QMessageBox::Ok | QMessageBox::Cancel);
     }
+}
+
+TEST(MessageBox, AskTellsYesFromNoAndYesIsTheDefault)
+{
+    QWidget owner;
+    MessageBox box(&owner);
+    for (const auto button : {QMessageBox::Yes, QMessageBox::No}) {
+        QMessageBox::StandardButtons buttons;
+        QString text;
+        answerWith(button, &buttons, &text);
+        EXPECT_EQ(box.ask(QStringLiteral("Restore?")), button == QMessageBox::Yes);
+        EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(text, QStringLiteral("Restore?"));
+    }
+    // Return answers with the default button.
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        ASSERT_NE(shown, nullptr);
+        QTest::keyClick(shown, Qt::Key_Return);
+        answered = true;
+    });
+    EXPECT_TRUE(box.ask(QStringLiteral("Restore?")));
+    EXPECT_TRUE(answered);
 }

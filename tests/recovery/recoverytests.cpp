@@ -1,0 +1,51 @@
+#include "recoverytests.h"
+
+#include "filedialog.h"
+#include "form1.h"
+#include "recoverystore.h"
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+Person::Person(Form1& form)
+{
+    form.CDBAll->setChooser([this](const FileDialog::Request&) -> std::optional<QString> {
+        if (names.empty()) {
+            ADD_FAILURE() << "a file dialog nobody expected";
+            return std::nullopt;
+        }
+        const auto name = names.front();
+        names.pop_front();
+        return name;
+    });
+    form.MsgBox->setResponder([this, &form](const MessageBox::Message& message) {
+        messages.push_back(message);
+        windowShownWhenAsked = form.isVisible();
+        return yes || !message.asksYesOrNo;
+    });
+}
+
+Person::~Person()
+{
+    EXPECT_TRUE(names.empty()) << "a file dialog that was expected did not come";
+}
+
+std::vector<RecoveryCopy> copiesIn(const QString& folder)
+{
+    std::vector<RecoveryCopy> copies;
+    for (const QFileInfo& file : QDir(folder).entryInfoList({"*.recovery"}, QDir::Files)) {
+        const auto read = RecoveryCopy::fromFile(contents(file.filePath()));
+        EXPECT_TRUE(std::holds_alternative<RecoveryCopy>(read)) << file.filePath().toStdString();
+        if (std::holds_alternative<RecoveryCopy>(read))
+            copies.push_back(std::get<RecoveryCopy>(read));
+    }
+    return copies;
+}
+
+void leaveCopy(const RecoveryCopy& copy)
+{
+    RecoveryStore program(RecoveryStore::userFolder());
+    ASSERT_EQ(program.keep(copy), std::nullopt);
+}
