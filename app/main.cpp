@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "endsignals.h"
 #include "fontchoice.h"
 #include "form1.h"
 #include "form2.h"
@@ -37,5 +38,15 @@ int main(int argc, char** argv)
     QApplication::setFont(fontChoice.choose(QApplication::font()));
 
     new frmSplash(folder, commandLine.pages());
+    // Told to end from outside, the program ends as Exit ends it.
+    const EndSignals endSignals([] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* form = qobject_cast<Form1*>(window)) {
+                form->Cmdexit_Click();
+                return;
+            }
+        }
+        QCoreApplication::quit();
+    });
     return app.exec();
 }

@@ -44,8 +44,8 @@ std::vector<RecoveryCopy> copiesIn(const QString& folder)
     return copies;
 }
 
-void leaveCopy(const RecoveryCopy& copy)
+void leaveCopy(const RecoveryCopy& copy, const QString& folder)
 {
-    RecoveryStore program(RecoveryStore::userFolder());
+    RecoveryStore program(folder.isEmpty() ? RecoveryStore::userFolder() : folder);
     ASSERT_EQ(program.keep(copy), std::nullopt);
 }
