@@ -1,10 +1,12 @@
-// The page text core: reading and decoding a page, encoding and writing it, and the codec on
-// a large text. Beside each, the plain Qt calls that do the nearest thing with Latin-1, the one
-// 8-bit code page Qt converts by itself: they are the floor the core is measured against.
+// The page text core: reading and decoding a page, encoding and writing it, the codec on a large
+// text, and keeping the recovery copy of a page. Beside each, the plain Qt calls that do the
+// nearest thing (with Latin-1, the one 8-bit code page Qt converts by itself): they are the floor
+// the core is measured against.
 
 #include "benchpage.h"
 #include "cp1252codec.h"
 #include "pagefile.h"
+#include "recoverystore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -118,6 +120,38 @@ void Plain_Encode10MB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * largeSize);
 }
 
+// The copy of a page being edited, as the keeper writes it on its own thread after a change.
+RecoveryCopy editedPage()
+{
+    const QByteArray text = BenchPage::text(pageSize).toUtf8();
+    return {QStringLiteral("Ostrakite - /home/ann/pages/index.htm"), QStringLiteral("windows-1252"), text,
+            text.size() / 2, 300};
+}
+
+void Core_KeepRecoveryCopy(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    RecoveryStore store(dir.path());
+    const RecoveryCopy copy = editedPage();
+    for (auto _ : state) {
+        if (store.keep(copy))
+            state.SkipWithError("the copy could not be written");
+    }
+    state.SetBytesProcessed(state.iterations() * copy.text.size());
+}
+
+void Plain_KeepRecoveryCopy(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const RecoveryCopy copy = editedPage();
+    for (auto _ : state) {
+        QSaveFile file(dir.filePath(QStringLiteral("copy")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(copy.text) < 0 || !file.commit())
+            state.SkipWithError("the copy could not be written");
+    }
+    state.SetBytesProcessed(state.iterations() * copy.text.size());
+}
+
 }  // namespace
 
 BENCHMARK(Core_ReadPage)->Unit(benchmark::kMicrosecond);
@@ -128,6 +162,8 @@ BENCHMARK(Core_Decode10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(Plain_Decode10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(Core_Encode10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(Plain_Encode10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(Core_KeepRecoveryCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Plain_KeepRecoveryCopy)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
