@@ -46,12 +46,8 @@ public:
         form.CmdNew->click();
     }
 
-    QString page(const QString& name, const QByteArray& bytes = "<HTML>\r\n</HTML>") const
-    {
-        const QString path = pages.filePath(name);
-        put(path, bytes);
-        return path;
-    }
+    // Where the person saves the page.
+    QString saved(const char* name = "saved.htm") const { return QDir(pages.path()).filePath(name); }
     std::vector<RecoveryCopy> copies() const { return copiesIn(RecoveryStore::userFolder()); }
 
     void type(const QString& text)
@@ -69,7 +65,7 @@ public:
 
     RecoveryFolderRemoved removed;
     ProgramFolder folder;
-    QTemporaryDir pages;
+    Pages pages;
     Form1 form{folder.path()};
     Person person{form};
 };
@@ -85,19 +81,19 @@ TEST(RecoveryKeeper, KeepsTheUnsavedTextUntilTheDocumentIsSettledAgain)
     };
     const Case cases[] = {
         {"Save", [](Editor& e) {
-             e.person.names.push_back(e.pages.filePath("saved.htm"));
+             e.person.names.push_back(e.saved());
              e.form.CmdSave->click();
          }, true},
         {"Save As", [](Editor& e) {
-             e.person.names.push_back(e.pages.filePath("saved.htm"));
+             e.person.names.push_back(e.saved());
              e.form.CmdSaveAs->click();
          }, true},
         {"View Below and Save File", [](Editor& e) {
-             e.person.names.push_back(e.pages.filePath("saved.htm"));
+             e.person.names.push_back(e.saved());
              e.form.Cmdviewsave->click();
          }, true},
         {"Open", [](Editor& e) {
-             e.person.names.push_back(e.page("other.htm"));
+             e.person.names.push_back(e.pages.page("other.htm", "<HTML>\r\n</HTML>"));
              e.form.CmdOpen->click();
          }, true},
         {"New", [](Editor& e) { e.form.CmdNew->click(); }, true},
@@ -111,7 +107,7 @@ TEST(RecoveryKeeper, KeepsTheUnsavedTextUntilTheDocumentIsSettledAgain)
              e.form.CmdSaveAs->click();
          }, false},
         {"a save that fails", [](Editor& e) {
-             e.person.names.push_back(e.pages.filePath("no folder/saved.htm"));
+             e.person.names.push_back(e.saved("no folder/saved.htm"));
              e.form.CmdSaveAs->click();
          }, false},
     };
@@ -143,7 +139,7 @@ TEST(RecoveryKeeper, TheCopyHoldsTheCaptionTheCaretAndTheFirstLineShown)
     QByteArray lines;
     for (int line = 0; line < 300; ++line)
         lines += "<P>line " + QByteArray::number(line) + " caf\xE9 \x80</P>\r\n";
-    const QString path = e.page("long.htm", lines);
+    const QString path = e.pages.page("long.htm", lines);
     e.person.names.push_back(path);
     e.form.CmdOpen->click();
     ASSERT_TRUE(e.copies().empty());
@@ -201,9 +197,9 @@ TEST(RecoveryKeeper, ADataFolderThatCannotBeWrittenIsSaidOnceAndTheWindowWorksAs
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(e.person.messages.size(), 1u);
 
-        e.person.names.push_back(e.pages.filePath("saved.htm"));
+        e.person.names.push_back(e.saved());
         e.form.CmdSave->click();
-        EXPECT_EQ(contents(e.pages.filePath("saved.htm")), e.form.Txthtml->wholeUtf8() + "\r\n");
+        EXPECT_EQ(contents(e.saved()), e.form.Txthtml->wholeUtf8() + "\r\n");
         EXPECT_EQ(e.person.messages.size(), 1u);
     }
     qputenv("XDG_DATA_HOME", savedDataHome);

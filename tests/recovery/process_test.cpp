@@ -113,23 +113,8 @@ class RealProgram : public testing::Test {
 protected:
     void TearDown() override { QDir(recoveryFolder()).removeRecursively(); }
 
-    QString page(const QString& name, const QByteArray& bytes) const
-    {
-        const QString path = pages.filePath(name);
-        put(path, bytes);
-        return path;
-    }
-
-    QTemporaryDir pages;
+    Pages pages;
 };
-
-QByteArray everyByteValue()
-{
-    QByteArray bytes;
-    for (int value = 0; value < 256; ++value)
-        bytes += char(value);
-    return bytes;
-}
 
 }  // namespace
 
@@ -150,7 +135,7 @@ TEST_F(RealProgram, TextTypedIntoAPageComesBackByteForByteAfterAKill)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString path = this->page("page.htm", c.page);
+        const QString path = pages.page("page.htm", c.page);
         {
             Program killed({"no-question", "new", "open " + path, "type " + hex(c.typed), "say typed"});
             ASSERT_TRUE(killed.next("typed"));
@@ -301,7 +286,7 @@ TEST_F(RealProgram, AFileThatIsNoCopyGetsAOneLineNoteAndNothingIsAsked)
 
 TEST_F(RealProgram, ARecoveryFolderThatCannotBeWrittenIsSaidOnceAndSavingStillWorks)
 {
-    const QString path = page("page.htm", "<HTML></HTML>");
+    const QString path = pages.page("page.htm", "<HTML></HTML>");
     QDir().mkpath(recoveryFolder());
     ReadOnlyFolder readOnly(recoveryFolder());
     Program program({"no-question", "new", "open " + path, "type " + hex(QByteArray("<P>")), "message",

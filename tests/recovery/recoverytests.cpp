@@ -32,6 +32,14 @@ Person::~Person()
     EXPECT_TRUE(names.empty()) << "a file dialog that was expected did not come";
 }
 
+QByteArray everyByteValue()
+{
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value)
+        bytes += char(value);
+    return bytes;
+}
+
 std::vector<RecoveryCopy> copiesIn(const QString& folder)
 {
     std::vector<RecoveryCopy> copies;

@@ -25,6 +25,9 @@ public:
     bool windowShownWhenAsked = false;
 };
 
+// Every byte value from 0 to 255, in order.
+QByteArray everyByteValue();
+
 // The recovery copies in the folder, each read whole.
 std::vector<RecoveryCopy> copiesIn(const QString& folder);
 

@@ -56,29 +56,6 @@ public:
     std::optional<Person> person;
 };
 
-// Pages of a test's own.
-class Pages {
-public:
-    QString page(const QString& name, const QByteArray& bytes) const
-    {
-        const QString path = dir.filePath(name);
-        put(path, bytes);
-        return path;
-    }
-
-private:
-    QTemporaryDir dir;
-};
-
-// Every byte value, as a windows-1252 page holds them.
-QByteArray everyCharacter()
-{
-    QByteArray bytes;
-    for (int value = 0; value < 256; ++value)
-        bytes += char(value);
-    return bytes;
-}
-
 class LeftCopy : public testing::Test {
 protected:
     void TearDown() override { QDir(RecoveryStore::userFolder()).removeRecursively(); }
@@ -93,7 +70,7 @@ TEST_F(LeftCopy, YesPutsTheDocumentBackAsItWasAfterTheHandOver)
     QByteArray text = "<HTML>\r\n";
     for (int line = 0; line < 100; ++line)
         text += "<P>" + QByteArray::number(line) + "</P>\r\n";
-    text += Cp1252Codec::decode(everyCharacter()).toUtf8() + "\xE4\xB8\xAD\xF0\x9F\x98\x80\r\n";
+    text += Cp1252Codec::decode(everyByteValue()).toUtf8() + "\xE4\xB8\xAD\xF0\x9F\x98\x80\r\n";
     const RecoveryCopy left{QStringLiteral("Ostrakite - ") + path, QString(), text, 321, 60};
     leaveCopy(left);
 
