@@ -76,8 +76,11 @@ std::optional<QString> RecoveryStore::keep(const RecoveryCopy& copy)
 
 void RecoveryStore::discard()
 {
-    if (!id.isEmpty())
-        QFile::remove(copyPath(id));
+    if (id.isEmpty())
+        return;
+    // The lock goes after the copy: a program with nothing to keep leaves nothing behind.
+    QFile::remove(copyPath(id));
+    lock.reset();
 }
 
 std::optional<RecoveryStore::Claim> RecoveryStore::claimLeftCopy(QStringList& notes)

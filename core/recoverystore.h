@@ -38,7 +38,7 @@ public:
     // Writes this program's copy atomically, taking its lock first; the system's reason when it
     // cannot.
     std::optional<QString> keep(const RecoveryCopy& copy);
-    // Removes this program's copy: there is nothing left to keep.
+    // Removes this program's copy and gives up its lock: there is nothing left to keep.
     void discard();
 
     // The newest copy whose program no longer runs. Files that are no usable copy are left where

@@ -98,17 +98,18 @@ TEST_F(RecoveryStoreTest, ACopyIsLeftOnlyOnceItsProgramHasEnded)
     EXPECT_TRUE(notes.isEmpty());
 }
 
-TEST_F(RecoveryStoreTest, ADiscardedCopyIsGone)
+TEST_F(RecoveryStoreTest, ADiscardedCopyIsGoneWithItsLockUntilTheNextIsKept)
 {
-    {
-        RecoveryStore store(folder());
-        ASSERT_EQ(store.keep(copyOf("typed")), std::nullopt);
-        store.discard();
-    }
+    RecoveryStore store(folder());
+    ASSERT_EQ(store.keep(copyOf("typed")), std::nullopt);
+    store.discard();
+    EXPECT_EQ(filesIn(folder()), QStringList());
+
+    ASSERT_EQ(store.keep(copyOf("typed again")), std::nullopt);
+    EXPECT_EQ(filesIn(folder()).size(), 2);
     RecoveryStore starting(folder());
     QStringList notes;
     EXPECT_FALSE(starting.claimLeftCopy(notes));
-    EXPECT_EQ(filesIn(folder()), QStringList());
 }
 
 TEST_F(RecoveryStoreTest, TheCopyOfAKilledProgramIsClaimedAndThatOfARunningOneIsNot)
