@@ -244,7 +244,9 @@ void Form1::openNamedPages(const QStringList& paths)
         return;
     // As if chosen in the dialog: its next Open starts on this name.
     CDBAll->setFileName(paths.front());
-    openPage(paths.front());
+    // The person asked to edit this page, so its code shows, also before the first New.
+    if (openPage(paths.front()))
+        Txthtml->show();
     if (paths.size() > 1) {
         QStringList others;
         for (const QString& path : paths.sliced(1))
