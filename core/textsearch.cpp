@@ -23,6 +23,13 @@ qsizetype stepPast(const QString& text, qsizetype at)
     return at + (pair ? 2 : 1);
 }
 
+// A text that is valid UTF-16 is not checked again for each match.
+QRegularExpression::MatchOptions checksFor(const QString& text)
+{
+    return text.isValidUtf16() ? QRegularExpression::DontCheckSubjectStringMatchOption
+                               : QRegularExpression::NoMatchOption;
+}
+
 TextSearch::Range rangeOf(const QRegularExpressionMatch& match)
 {
     return {match.capturedStart(), match.capturedEnd()};
@@ -51,20 +58,22 @@ std::optional<TextSearch::PatternError> TextSearch::error() const
     return PatternError{expression.errorString(), qMax<qsizetype>(0, expression.patternErrorOffset() - prefix)};
 }
 
-QRegularExpressionMatch TextSearch::matchFrom(const QString& text, qsizetype from) const
+QRegularExpressionMatch TextSearch::matchFrom(const QString& text, qsizetype from,
+                                              QRegularExpression::MatchOptions checks) const
 {
     QRegularExpressionMatch match;
     for (qsizetype at = from; at <= text.size(); at = stepPast(text, match.capturedStart())) {
-        match = expression.match(text, at);
+        match = expression.match(text, at, QRegularExpression::NormalMatch, checks);
         if (!match.hasMatch() || isWhole(text, rangeOf(match)))
             return match;
     }
     return QRegularExpressionMatch();
 }
 
-std::optional<TextSearch::Range> TextSearch::firstFrom(const QString& text, qsizetype from) const
+std::optional<TextSearch::Range> TextSearch::firstFrom(const QString& text, qsizetype from,
+                                                       QRegularExpression::MatchOptions checks) const
 {
-    const QRegularExpressionMatch match = matchFrom(text, from);
+    const QRegularExpressionMatch match = matchFrom(text, from, checks);
     if (!match.hasMatch())
         return std::nullopt;
     return rangeOf(match);
@@ -79,13 +88,14 @@ std::optional<TextSearch::Found> TextSearch::next(const QString& text, Range sel
 {
     if (!searchable())
         return std::nullopt;
-    std::optional<Range> match = firstFrom(text, selection.end);
+    const QRegularExpression::MatchOptions checks = checksFor(text);
+    std::optional<Range> match = firstFrom(text, selection.end, checks);
     // An empty match where the caret stands is the one found last: the search goes on past it.
     if (match && *match == selection)
-        match = match->end < text.size() ? firstFrom(text, stepPast(text, match->end)) : std::nullopt;
+        match = match->end < text.size() ? firstFrom(text, stepPast(text, match->end), checks) : std::nullopt;
     if (match)
         return Found{*match, false};
-    if (const auto first = firstFrom(text, 0))
+    if (const auto first = firstFrom(text, 0, checks))
         return Found{*first, true};
     return std::nullopt;
 }
@@ -96,10 +106,11 @@ std::optional<TextSearch::Found> TextSearch::previous(const QString& text, Range
         return std::nullopt;
     // A regular expression is only searched forwards, so every match is met on the way, overlapping
     // ones included, until one past the selection has been seen.
+    const QRegularExpression::MatchOptions checks = checksFor(text);
     std::optional<Range> before;
     std::optional<Range> last;
-    for (auto match = firstFrom(text, 0); match;
-         match = match->start < text.size() ? firstFrom(text, stepPast(text, match->start)) : std::nullopt) {
+    for (auto match = firstFrom(text, 0, checks); match;
+         match = match->start < text.size() ? firstFrom(text, stepPast(text, match->start), checks) : std::nullopt) {
         if (match->start >= selection.start && before)
             break;
         if (match->end <= selection.start && *match != selection)
@@ -124,31 +135,22 @@ std::optional<QString> TextSearch::replacementFor(const QString& text, Range sel
     return expanded(match, with);
 }
 
-std::optional<TextSearch::Replaced> TextSearch::replaceAll(const QString& text, const QString& with) const
+std::vector<TextSearch::Replacement> TextSearch::replaceAll(const QString& text, const QString& with) const
 {
+    std::vector<Replacement> replacements;
     if (!searchable())
-        return std::nullopt;
-    Replaced replaced;
-    qsizetype copiedTo = 0;
+        return replacements;
+    const QRegularExpression::MatchOptions checks = checksFor(text);
     for (qsizetype at = 0; at <= text.size();) {
-        const QRegularExpressionMatch match = matchFrom(text, at);
+        const QRegularExpressionMatch match = matchFrom(text, at, checks);
         if (!match.hasMatch())
             break;
         const Range range = rangeOf(match);
-        if (replaced.count++ == 0) {
-            replaced.range.start = range.start;
-            copiedTo = range.start;
-        }
-        replaced.text += QStringView(text).sliced(copiedTo, range.start - copiedTo);
-        replaced.text += expanded(match, with);
-        copiedTo = range.end;
-        // After an empty match the next one starts a character later; the character stays.
+        replacements.push_back({range, expanded(match, with)});
+        // After an empty match the next one starts a character later.
         at = range.end > range.start ? range.end : stepPast(text, range.end);
     }
-    if (replaced.count == 0)
-        return std::nullopt;
-    replaced.range.end = copiedTo;
-    return replaced;
+    return replacements;
 }
 
 QString TextSearch::expanded(const QRegularExpressionMatch& match, const QString& with) const

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // What the Find window looks for, over a text as a code box shows it. Offsets count UTF-16 units
 // of that text.
@@ -31,12 +32,10 @@ public:
         bool wrapped = false;
     };
 
-    // The replaced stretch of a Replace All, from the first match's start to the last one's end,
-    // so that only it changes.
-    struct Replaced {
-        Range range;
+    // A match and what it becomes.
+    struct Replacement {
+        Range match;
         QString text;
-        int count = 0;
     };
 
     struct PatternError {
@@ -56,14 +55,15 @@ public:
     std::optional<Found> previous(const QString& text, Range selection) const;
     // What the selection becomes when it is itself a match; none when it is not.
     std::optional<QString> replacementFor(const QString& text, Range selection, const QString& with) const;
-    // Every match, from the start, replaced; none when there is no match.
-    std::optional<Replaced> replaceAll(const QString& text, const QString& with) const;
+    // Every match from the start, in order and none overlapping another, with what it becomes.
+    std::vector<Replacement> replaceAll(const QString& text, const QString& with) const;
 
 private:
     bool searchable() const { return hasPattern() && expression.isValid(); }
-    // The first match starting at from or later; without a match when there is none.
-    QRegularExpressionMatch matchFrom(const QString& text, qsizetype from) const;
-    std::optional<Range> firstFrom(const QString& text, qsizetype from) const;
+    // The first match starting at from or later; without a match when there is none. The subject
+    // is checked once per search, not once per match: each check reads the whole text.
+    QRegularExpressionMatch matchFrom(const QString& text, qsizetype from, QRegularExpression::MatchOptions checks) const;
+    std::optional<Range> firstFrom(const QString& text, qsizetype from, QRegularExpression::MatchOptions checks) const;
     bool isWhole(const QString& text, Range match) const;
     QString expanded(const QRegularExpressionMatch& match, const QString& with) const;
 

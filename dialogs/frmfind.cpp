@@ -143,7 +143,7 @@ void frmFind::CmdReplace_Click()
     // next match is selected, so that each press replaces one and shows the one after.
     const CodeBox::Range selection = box->selectedRange();
     if (const auto replacement = search.replacementFor(box->wholeText(), searchRange(selection), TxtReplace->text())) {
-        box->replaceRange(selection, *replacement);
+        box->replaceRanges({{selection, *replacement}});
         const qsizetype after = selection.start + replacement->size();
         box->selectRange({after, after});
     }
@@ -155,13 +155,17 @@ void frmFind::CmdReplaceAll_Click()
     const TextSearch search = this->search();
     if (!ready(search))
         return;
-    const auto replaced = search.replaceAll(box->wholeText(), TxtReplace->text());
-    if (!replaced) {
+    const std::vector<TextSearch::Replacement> found = search.replaceAll(box->wholeText(), TxtReplace->text());
+    if (found.empty()) {
         say(tr("\"%1\" was not found; nothing was replaced.").arg(TxtFind->text()));
         return;
     }
-    box->replaceRange(boxRange(replaced->range), replaced->text);
-    say(replaced->count == 1 ? tr("Replaced 1 match.") : tr("Replaced %1 matches.").arg(replaced->count));
+    std::vector<CodeBox::Replacement> replacements;
+    replacements.reserve(found.size());
+    for (const TextSearch::Replacement& replacement : found)
+        replacements.push_back({boxRange(replacement.match), replacement.text});
+    box->replaceRanges(replacements);
+    say(found.size() == 1 ? tr("Replaced 1 match.") : tr("Replaced %1 matches.").arg(found.size()));
 }
 
 void frmFind::CmdClose_Click()

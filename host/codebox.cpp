@@ -154,12 +154,29 @@ void CodeBox::moveCaret(long anchor, long caret)
         SendScintilla(SCI_VERTICALCENTRECARET);
 }
 
-void CodeBox::replaceRange(Range range, const QString& text)
+void CodeBox::replaceRanges(const std::vector<Replacement>& replacements)
 {
-    const QByteArray utf8 = text.toUtf8();
+    // The box's own positions, found in one walk from the start, so that many stretches cost no
+    // more than one; replaced from the last, so that those before keep theirs.
+    std::vector<std::pair<long, long>> positions;
+    positions.reserve(replacements.size());
+    qsizetype offset = 0;
+    long position = 0;
+    for (const Replacement& replacement : replacements) {
+        const long start = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(position),
+                                         long(replacement.range.start - offset));
+        const long end = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(start),
+                                       long(replacement.range.end - replacement.range.start));
+        positions.emplace_back(start, end);
+        offset = replacement.range.end;
+        position = end;
+    }
     SendScintilla(SCI_BEGINUNDOACTION);
-    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(bytePosition(range.start)), bytePosition(range.end));
-    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+    for (std::size_t i = replacements.size(); i-- > 0;) {
+        const QByteArray utf8 = replacements[i].text.toUtf8();
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(positions[i].first), positions[i].second);
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+    }
     SendScintilla(SCI_ENDUNDOACTION);
 }
 

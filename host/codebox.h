@@ -4,6 +4,8 @@
 
 #include <QAccessible>
 
+#include <vector>
+
 // A multi-line code box that keeps its text exactly as given: every line end as it was,
 // NUL characters included, Enter typing CR LF. No chord with Ctrl or Alt types into it; Ctrl with
 // plus, minus and 0, or with the wheel, zooms its text.
@@ -31,8 +33,13 @@ public:
     // Selects the stretch with the caret at its end, or puts the caret at an offset when it is
     // empty, and brings it into view; a line off screen comes to the middle.
     void selectRange(Range range);
-    // Replaces the stretch as one undo step.
-    void replaceRange(Range range, const QString& text);
+    struct Replacement {
+        Range range;
+        QString text;
+    };
+    // Replaces each stretch, given in the order of the text and none overlapping another, all as
+    // one undo step. The rest of the text keeps its place, the caret and the view with it.
+    void replaceRanges(const std::vector<Replacement>& replacements);
 
     // Counted from 1, a tab as one column.
     int caretLine() const;

@@ -33,6 +33,20 @@ std::vector<Range> walkForwards(const TextSearch& search, const QString& text)
     return met;
 }
 
+// The text with each replacement made, as the code box makes them; they must come in order and
+// not overlap.
+QString applied(const QString& text, const std::vector<TextSearch::Replacement>& replacements)
+{
+    QString result;
+    qsizetype copied = 0;
+    for (const TextSearch::Replacement& replacement : replacements) {
+        EXPECT_GE(replacement.match.start, copied);
+        result += text.sliced(copied, replacement.match.start - copied) + replacement.text;
+        copied = replacement.match.end;
+    }
+    return result + text.sliced(copied);
+}
+
 const QString page = QStringLiteral("<P>Bold <B>bold</B>, bolder; BOLD\r\n<B>Café café</B>\r\n");
 
 }  // namespace
@@ -110,7 +124,7 @@ TEST(TextSearch, NothingFoundAndNothingToFind)
                                      TextSearch(QStringLiteral("TEXT"), matchCase), TextSearch(QStringLiteral("ex"), wholeWord)}) {
         EXPECT_FALSE(search.next(text, {}));
         EXPECT_FALSE(search.previous(text, {}));
-        EXPECT_FALSE(search.replaceAll(text, QStringLiteral("x")));
+        EXPECT_TRUE(search.replaceAll(text, QStringLiteral("x")).empty());
     }
     EXPECT_FALSE(TextSearch(QString(), plain).hasPattern());
 }
@@ -153,11 +167,7 @@ TEST(TextSearch, EmptyMatchesMoveOnAndAreReplacedOnce)
     ASSERT_TRUE(found);
     EXPECT_EQ(found->match, (Range{0, 0}));
 
-    const auto replaced = lineStarts.replaceAll(text, QStringLiteral("> "));
-    ASSERT_TRUE(replaced);
-    EXPECT_EQ(replaced->count, 2);
-    EXPECT_EQ(replaced->range, (Range{0, 3}));
-    EXPECT_EQ(replaced->text, QStringLiteral("> a\r\n> "));
+    EXPECT_EQ(applied(text, lineStarts.replaceAll(text, QStringLiteral("> "))), QStringLiteral("> a\r\n> b\r\n"));
 }
 
 TEST(TextSearch, ReplacementsPutGroupsBack)
@@ -182,11 +192,9 @@ TEST(TextSearch, ReplacementsPutGroupsBack)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
         const QString text = QString::fromUtf8(c.text);
-        const auto replaced = TextSearch(QString::fromUtf8(c.pattern), c.options).replaceAll(text, QString::fromUtf8(c.with));
-        ASSERT_TRUE(replaced);
-        EXPECT_EQ(replaced->count, c.count);
-        const QString whole = text.first(replaced->range.start) + replaced->text + text.sliced(replaced->range.end);
-        EXPECT_EQ(whole.toStdString(), c.result);
+        const auto replacements = TextSearch(QString::fromUtf8(c.pattern), c.options).replaceAll(text, QString::fromUtf8(c.with));
+        EXPECT_EQ(replacements.size(), std::size_t(c.count));
+        EXPECT_EQ(applied(text, replacements).toStdString(), c.result);
     }
 }
 

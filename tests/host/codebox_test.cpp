@@ -142,8 +142,15 @@ TEST(CodeBox, OffsetsCountTheTextAsItIsShown)
     EXPECT_EQ(box.caretLine(), 1);
     EXPECT_EQ(box.caretColumn(), 13);  // the emoji is one column, the NUL and the tab one each
 
-    box.replaceRange({bold, bold + 4}, QString::fromUtf8("\xF0\x9F\x98\x80"));
-    EXPECT_EQ(box.wholeText(), QString(text).replace(bold, 4, QString::fromUtf8("\xF0\x9F\x98\x80")));
+    // Several stretches at once, the caret after them keeping its place in the text, as one undo
+    // step.
+    box.selectRange({text.size() - 3, text.size() - 3});
+    box.replaceRanges({{{0, 1}, QStringLiteral("e")}, {{bold, bold + 4}, QString::fromUtf8("\xF0\x9F\x98\x80")},
+                       {{bold + 8, bold + 8}, QStringLiteral("!")}});
+    QString replaced = text;
+    replaced.replace(bold + 8, 0, QStringLiteral("!")).replace(bold, 4, QString::fromUtf8("\xF0\x9F\x98\x80")).replace(0, 1, QStringLiteral("e"));
+    EXPECT_EQ(box.wholeText(), replaced);
+    EXPECT_EQ(box.caretOffset(), replaced.size() - 3);
     box.undo();
     EXPECT_EQ(box.wholeText(), text);
 

@@ -267,12 +267,16 @@ TEST_F(FindTest, ReplaceAllIsOneUndoStepAndSaysHowManyItReplaced)
     frmFind* find = openFind();
     lookFor(find, QStringLiteral("<(/?)([BI])>"), {.regularExpression = true});
     replaceWith(find, QStringLiteral("<\\1\\2\\2>"));
+    // The caret keeps its place in the text round the replacements.
+    const qsizetype two = page.indexOf(QStringLiteral("two</A>"));
+    form.Txthtml->selectRange({two, two});
     click(find->CmdReplaceAll);
     EXPECT_EQ(find->lblStatus->text(), QStringLiteral("Replaced 4 matches."));
     QString replaced = page;
     replaced.replace(QStringLiteral("<B>"), QStringLiteral("<BB>")).replace(QStringLiteral("</B>"), QStringLiteral("</BB>"));
     replaced.replace(QStringLiteral("<I>"), QStringLiteral("<II>")).replace(QStringLiteral("</I>"), QStringLiteral("</II>"));
     EXPECT_EQ(form.Txthtml->wholeText(), replaced);
+    EXPECT_EQ(form.Txthtml->caretOffset(), replaced.indexOf(QStringLiteral("two</A>")));
 
     lookFor(find, QStringLiteral("BOLD"), {.matchCase = true});
     replaceWith(find, QStringLiteral("heavy"));
