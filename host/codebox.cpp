@@ -28,8 +28,8 @@ QAccessibleInterface* plainAccessible(const QString& className, QObject* object)
 // box's own, so that every spelling of plus reaches them.
 constexpr QsciCommand::Command unboundCommands[] = {
     QsciCommand::SelectionLowerCase, QsciCommand::SelectionUpperCase, QsciCommand::LineCut,
-    QsciCommand::LineDelete, QsciCommand::LineTranspose, QsciCommand::LineDuplicate,
-    QsciCommand::SelectionDuplicate, QsciCommand::ZoomIn, QsciCommand::ZoomOut,
+    QsciCommand::LineDelete, QsciCommand::LineTranspose, QsciCommand::SelectionDuplicate,
+    QsciCommand::ZoomIn, QsciCommand::ZoomOut,
 };
 
 // Ctrl with the key zooms in (+1), out (-1) or back to the normal size (0). Plus is typed with
