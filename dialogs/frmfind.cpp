@@ -75,8 +75,8 @@ frmFind::frmFind(QWidget* owner)
     lblStatus->setWordWrap(true);
     lblStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ChkRegExp->setToolTip(
-        tr("Perl-compatible regular expressions (PCRE2), as in Perl, PHP and JavaScript: . is any character "
-           "but a line end, \\d a digit, \\w a letter of a word, \\s a blank, ^ and $ a line's start and end, "
+        tr("Perl-compatible regular expressions (PCRE2), as in Perl and PHP: . is any character but a line "
+           "end, \\d a digit, \\w a letter, digit or underscore, \\s a blank, ^ and $ a line's start and end, "
            "( ) a group.\nIn Replace with, \\1 to \\9 put a group back, \\0 the whole match, \\\\ a backslash."));
     CmdClose->setShortcut(QKeySequence(Qt::Key_Escape));
     setFixedSize(FormLayout::pixels(clientWidth), FormLayout::pixels(clientHeight));
