@@ -9,9 +9,11 @@
 
 struct ControlPlace;
 class CodeBox;
+class CodeKeys;
 class FileDialog;
 class Form2;
 class Form4;
+class LineDialog;
 class MessageBox;
 class QComboBox;
 class QGroupBox;
@@ -55,6 +57,8 @@ public:
     QPushButton* Cmdexit;
     FileDialog* CDBAll;
     MessageBox* MsgBox;
+    // Asks Go to line's question in every code box.
+    LineDialog* GoToLine;
 
     // Opens the first page as Open does once its dialog has chosen it, and names the others in a
     // message: the pages named on the command line or dropped onto the window.
@@ -97,7 +101,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void openPage(const QString& path);
+    bool openPage(const QString& path);
     std::optional<QString> askSavePath();
     bool saveToCaptionOrAsk();
     bool savePage(const QString& path);
@@ -105,6 +109,7 @@ private:
     // The document is shown again, at the place it was left, while the caption still names it.
     BrowserPane::Place documentPlace();
 
+    CodeKeys* codeKeys;
     const QString applicationFolder;
     // The caption of the document that the pane last showed; empty when it has shown none since New.
     QString documentShown;
