@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "form4.h"
+#include "frmfind.h"
 #include "frmsplash.h"
 
 #include <QApplication>
@@ -34,7 +35,8 @@ int main(int argc, char** argv)
 
     // The windows keep their designed pixel layout, so the font is made to fit it; the code boxes
     // take the application font when they are made, so it is set before any window is.
-    const FontChoice fontChoice(QApplication::style(), {Form1::places(), Form2::places(), Form4::places()});
+    const FontChoice fontChoice(QApplication::style(),
+                                {Form1::places(), Form2::places(), Form4::places(), frmFind::places()});
     QApplication::setFont(fontChoice.choose(QApplication::font()));
 
     new frmSplash(folder, commandLine.pages());

@@ -1,14 +1,17 @@
 // Types into a program's window through the X server and reports, from outside the program, how
 // long each key took until the window was drawn into again (X Damage): what a person typing waits
-// for. The program is expected to hold the keyboard focus in a text box whose caret does not
-// blink, and to draw nothing else once it has settled, so that each drawing is the key's own.
+// for. The program is expected to hold the keyboard focus where the key goes (a text box whose
+// caret does not blink, a button), and to draw nothing else once it has settled, so that each
+// drawing is the key's own.
 //
-//   keywatch [--keys N] PROGRAM [ARGUMENTS...]
+//   keywatch [--keys N] [--key x|F3|F6|space] [--into-last] PROGRAM [ARGUMENTS...]
 //
 // Starts the program and waits for its first window to be mapped and then to stay undrawn for two
-// seconds (its pages loaded). Gives that window the keyboard, then presses and releases the x key
-// N times (default 50), each once the window has been quiet for 200 ms. Prints one line per key,
-// from the press to the first drawing after it, and "none" for a key that drew nothing in a second:
+// seconds (its pages loaded). Gives that window the keyboard (with --into-last, the window mapped
+// last, such as a dialog whose button acts on the first), then presses and releases the key (x
+// unless told) N times (default 50), each once the first window has been quiet for 200 ms. Prints
+// one line per key, from the press to the first drawing into the first window after it, and
+// "none" for a key that drew nothing in a second:
 //   key n=1 ms=3.21
 
 #include "xwatch.h"
@@ -20,6 +23,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,12 +33,17 @@ namespace {
 constexpr double settledMs = 2000;
 constexpr double quietMs = 200;
 constexpr double keyTimeoutMs = 1000;
-constexpr std::uint32_t keysymX = 'x';
+struct KeyName {
+    const char* name;
+    std::uint32_t keysym;
+};
+constexpr KeyName keyNames[] = {{"x", 'x'}, {"space", ' '}, {"F3", 0xffc0}, {"F6", 0xffc3}};
 
 struct Watch {
     xcb_connection_t* c;
     std::uint8_t damageNotify;
     xcb_window_t window = XCB_NONE;  // the program's first window, once mapped
+    xcb_window_t last = XCB_NONE;    // the window it mapped last, menus and tooltips left out
     xcb_damage_damage_t damage = XCB_NONE;
     double lastDrawn = -1;  // when the window was last drawn into
 };
@@ -47,6 +56,11 @@ void handleEvents(Watch& w, double waitMs)
     poll(&fd, 1, int(std::max(0.0, waitMs)));
     while (xcb_generic_event_t* event = xcb_poll_for_event(w.c)) {
         const int type = event->response_type & 0x7f;
+        if (type == XCB_MAP_NOTIFY) {
+            const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+            if (!map->override_redirect)
+                w.last = map->window;
+        }
         if (type == XCB_MAP_NOTIFY && w.window == XCB_NONE) {
             w.window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
             w.damage = xcb_generate_id(w.c);
@@ -89,7 +103,7 @@ xcb_keycode_t keycodeOf(xcb_connection_t* c, std::uint32_t keysym)
 
 void usage()
 {
-    std::fprintf(stderr, "usage: keywatch [--keys N] PROGRAM [ARGUMENTS...]\n");
+    std::fprintf(stderr, "usage: keywatch [--keys N] [--key x|F3|F6|space] [--into-last] PROGRAM [ARGUMENTS...]\n");
     std::exit(2);
 }
 
@@ -98,10 +112,26 @@ void usage()
 int main(int argc, char** argv)
 {
     int keys = 50;
+    std::uint32_t keysym = 'x';
+    bool intoLast = false;
     int first = 1;
-    if (first + 1 < argc && std::strcmp(argv[first], "--keys") == 0) {
-        keys = std::atoi(argv[first + 1]);
-        first += 2;
+    for (;;) {
+        if (first + 1 < argc && std::strcmp(argv[first], "--keys") == 0) {
+            keys = std::atoi(argv[first + 1]);
+            first += 2;
+        } else if (first + 1 < argc && std::strcmp(argv[first], "--key") == 0) {
+            const auto* named = std::find_if(std::begin(keyNames), std::end(keyNames),
+                                             [&](const KeyName& k) { return std::strcmp(k.name, argv[first + 1]) == 0; });
+            if (named == std::end(keyNames))
+                usage();
+            keysym = named->keysym;
+            first += 2;
+        } else if (first < argc && std::strcmp(argv[first], "--into-last") == 0) {
+            intoLast = true;
+            first += 1;
+        } else {
+            break;
+        }
     }
     if (first >= argc || keys <= 0)
         usage();
@@ -109,9 +139,9 @@ int main(int argc, char** argv)
     xcb_connection_t* c = XWatch::connect("keywatch");
     if (!c)
         return 1;
-    const xcb_keycode_t keycode = keycodeOf(c, keysymX);
+    const xcb_keycode_t keycode = keycodeOf(c, keysym);
     if (!keycode) {
-        std::fprintf(stderr, "keywatch: the keyboard has no x key\n");
+        std::fprintf(stderr, "keywatch: the keyboard has no such key\n");
         return 1;
     }
     Watch w{c, std::uint8_t(xcb_get_extension_data(c, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY)};
@@ -125,7 +155,7 @@ int main(int argc, char** argv)
         return 1;
     }
     waitQuiet(w, settledMs);
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, w.window, XCB_CURRENT_TIME);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, intoLast ? w.last : w.window, XCB_CURRENT_TIME);
     xcb_flush(c);
     waitQuiet(w, settledMs);
 

@@ -1,21 +1,36 @@
-// The code box that keywatch types into: the main window after New, holding a 50000-byte page
-// with the caret in its middle and the focus in the box; with --bare, the bare window's QScintilla
+// The window that keywatch types into: the main window after New, holding a 50000-byte page with
+// the caret in its middle and the focus in the code box; with --bare, the bare window's QScintilla
 // box, without a lexer, holding the same page beside the same start page. The caret does not
 // blink, so that the only drawing after a key is the key's own. The main window keeps its
 // recovery copy 150 ms after each key, so that every pause between keys holds one write.
 //
-//   typinghost [--bare]
+//   typinghost [--bare] [--find-next | --replace-all]
+//
+// --find-next: the page has 1000 lines of 50 bytes, each with one "<B>"; "<B>" has been searched
+// for once and the Find window closed, so that F3 finds the next match. The bare box finds the
+// next one with QScintilla's own findNext on F3.
+// --replace-all: the same page; the Find window stands over the main window with "<B>" to be
+// replaced by "<STRONG>" and the focus on Replace All, so that the space bar presses it. The bare
+// box replaces each match through QScintilla's find and replace calls, as one undo step, on F6.
+// A tenth of a second after each Replace All the page is taken back, so that every press replaces
+// 1000 matches.
 
 #include "barewindow.h"
 #include "benchapp.h"
 #include "benchpage.h"
 #include "codebox.h"
 #include "form1.h"
+#include "frmfind.h"
 #include "pagefile.h"
 #include "recoverykeeper.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
 
@@ -24,12 +39,71 @@
 namespace {
 
 constexpr int pageBytes = 50000;
+constexpr int undoAfterMs = 100;
 
-void holdFocusSteadily(QsciScintilla* box)
+enum class Task { Typing, FindNext, ReplaceAll };
+
+// 1000 lines of 50 bytes, CR LF included, each holding one bold word: 1000 matches for "<B>".
+QString boldLines()
 {
-    putPage(box, BenchPage::text(pageBytes));
+    QString page;
+    for (int n = 1; n <= 1000; ++n) {
+        page += QStringLiteral("<P>Line %1 with one <B>bold</B> word.").arg(n, 4, 10, QLatin1Char('0')).leftJustified(44);
+        page += QStringLiteral("</P>\r\n");
+    }
+    Q_ASSERT(page.size() == pageBytes);
+    return page;
+}
+
+void holdFocusSteadily(QsciScintilla* box, const QString& page)
+{
+    putPage(box, page);
     box->SendScintilla(QsciScintilla::SCI_SETCARETPERIOD, 0UL);
     box->setFocus();
+}
+
+// The page taken back a moment after each replacement, without a history to grow.
+void undoEachReplacement(QsciScintilla* box, QAbstractButton* replaceAll)
+{
+    QObject::connect(replaceAll, &QAbstractButton::clicked, box, [box] {
+        QTimer::singleShot(undoAfterMs, box, [box] {
+            box->undo();
+            box->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+        });
+    });
+}
+
+int bare(QApplication& app, const BenchFolder& folder, Task task)
+{
+    BareWindow bare;
+    bare.setWindowTitle(QStringLiteral("Bare"));
+    bare.view->load(QUrl::fromLocalFile(PageFile::startPagePath(folder.path())));
+    bare.show();
+    QsciScintilla* box = bare.box;
+    holdFocusSteadily(box, task == Task::Typing ? BenchPage::text(pageBytes) : boldLines());
+    const QString find = QStringLiteral("<B>");
+    auto* key = new QShortcut(&bare);
+    if (task == Task::FindNext) {
+        box->findFirst(find, false, true, false, false);
+        key->setKey(QKeySequence(Qt::Key_F3));
+        QObject::connect(key, &QShortcut::activated, box, [box] { box->findNext(); });
+    } else if (task == Task::ReplaceAll) {
+        key->setKey(QKeySequence(Qt::Key_F6));
+        QObject::connect(key, &QShortcut::activated, box, [box, find] {
+            box->beginUndoAction();
+            if (box->findFirst(find, false, true, false, false, true, 0, 0, false)) {
+                do
+                    box->replace(QStringLiteral("<STRONG>"));
+                while (box->findNext());
+            }
+            box->endUndoAction();
+            QTimer::singleShot(undoAfterMs, box, [box] {
+                box->undo();
+                box->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+            });
+        });
+    }
+    return app.exec();
 }
 
 }  // namespace
@@ -39,18 +113,44 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     BenchFolder folder;
-    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) {
-        BareWindow bare;
-        bare.setWindowTitle(QStringLiteral("Bare"));
-        bare.view->load(QUrl::fromLocalFile(PageFile::startPagePath(folder.path())));
-        bare.show();
-        holdFocusSteadily(bare.box);
-        return app.exec();
+    bool isBare = false;
+    Task task = Task::Typing;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--bare") == 0)
+            isBare = true;
+        else if (std::strcmp(argv[i], "--find-next") == 0)
+            task = Task::FindNext;
+        else if (std::strcmp(argv[i], "--replace-all") == 0)
+            task = Task::ReplaceAll;
     }
+    if (isBare)
+        return bare(app, folder, task);
+
     Form1 form(folder.path());
     form.Recovery->setDelay(std::chrono::milliseconds(150));
     form.CmdNew_Click();
     form.show();
-    holdFocusSteadily(form.Txthtml);
+    holdFocusSteadily(form.Txthtml, task == Task::Typing ? BenchPage::text(pageBytes) : boldLines());
+    if (task == Task::Typing)
+        return app.exec();
+
+    // The Find window is brought up as a person does, with the keys, once the window is there;
+    // the watcher runs the program without a window manager, which would activate it.
+    form.activateWindow();
+    if (!QTest::qWaitForWindowActive(&form))
+        return 1;
+    QTest::keyClick(form.windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    auto* find = form.findChild<frmFind*>();
+    if (!find || !QTest::qWaitForWindowActive(find))
+        return 1;
+    QTest::keyClicks(find->TxtFind, QStringLiteral("<B>"));
+    if (task == Task::FindNext) {
+        QTest::keyClick(find->TxtFind, Qt::Key_Return);
+        QTest::keyClick(find->windowHandle(), Qt::Key_Escape);
+    } else {
+        QTest::keyClicks(find->TxtReplace, QStringLiteral("<STRONG>"));
+        find->CmdReplaceAll->setFocus();
+        undoEachReplacement(form.Txthtml, find->CmdReplaceAll);
+    }
     return app.exec();
 }

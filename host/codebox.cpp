@@ -2,9 +2,12 @@
 
 #include "pagelexer.h"
 
+#include <Qsci/qscicommandset.h>
+
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QToolTip>
 
 namespace {
 
@@ -19,6 +22,25 @@ QAccessibleInterface* plainAccessible(const QString& className, QObject* object)
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
     return nullptr;
 }
+
+// Chords of the component that change the page by surprise, a slip away from the keys people use
+// every day: case changes, cutting, deleting, swapping and duplicating lines. The zoom keys are the
+// box's own, so that every spelling of plus reaches them.
+constexpr QsciCommand::Command unboundCommands[] = {
+    QsciCommand::SelectionLowerCase, QsciCommand::SelectionUpperCase, QsciCommand::LineCut,
+    QsciCommand::LineDelete, QsciCommand::LineTranspose, QsciCommand::SelectionDuplicate,
+    QsciCommand::ZoomIn, QsciCommand::ZoomOut,
+};
+
+// Ctrl with the key zooms in (+1), out (-1) or back to the normal size (0). Plus is typed with
+// Shift on many keyboards and without it on the key it shares with equals; the keypad has its own.
+struct ZoomKey {
+    Qt::Key key;
+    int step;
+};
+constexpr ZoomKey zoomKeys[] = {
+    {Qt::Key_Plus, 1}, {Qt::Key_Equal, 1}, {Qt::Key_Minus, -1}, {Qt::Key_0, 0},
+};
 
 }  // namespace
 
@@ -51,6 +73,8 @@ CodeBox::CodeBox(QWidget* parent)
     SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
     setLexer(new PageLexer(this));
+    for (const QsciCommand::Command command : unboundCommands)
+        standardCommands()->find(command)->setKey(0);
 }
 
 CodeBox::~CodeBox()
@@ -118,6 +142,99 @@ void CodeBox::insertAtCaret(const QString& text)
     SendScintilla(SCI_ENDUNDOACTION);
 }
 
+long CodeBox::bytePosition(qsizetype offset) const
+{
+    return SendScintilla(SCI_POSITIONRELATIVECODEUNITS, 0UL, long(offset));
+}
+
+qsizetype CodeBox::offsetOf(long position) const
+{
+    return SendScintilla(SCI_COUNTCODEUNITS, 0UL, position);
+}
+
+CodeBox::Range CodeBox::selectedRange() const
+{
+    return {offsetOf(SendScintilla(SCI_GETSELECTIONSTART)), offsetOf(SendScintilla(SCI_GETSELECTIONEND))};
+}
+
+qsizetype CodeBox::caretOffset() const
+{
+    return offsetOf(SendScintilla(SCI_GETCURRENTPOS));
+}
+
+void CodeBox::selectRange(Range range)
+{
+    moveCaret(bytePosition(range.start), bytePosition(range.end));
+}
+
+void CodeBox::moveCaret(long anchor, long caret)
+{
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+    const long firstShown = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const bool offScreen = line < firstShown || line >= firstShown + SendScintilla(SCI_LINESONSCREEN);
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+    if (offScreen)
+        SendScintilla(SCI_VERTICALCENTRECARET);
+}
+
+void CodeBox::replaceRanges(const std::vector<Replacement>& replacements)
+{
+    // The box's own positions, found in one walk from the start, so that many stretches cost no
+    // more than one; replaced from the last, so that those before keep theirs.
+    std::vector<std::pair<long, long>> positions;
+    positions.reserve(replacements.size());
+    qsizetype offset = 0;
+    long position = 0;
+    for (const Replacement& replacement : replacements) {
+        const long start = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(position),
+                                         long(replacement.range.start - offset));
+        const long end = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(start),
+                                       long(replacement.range.end - replacement.range.start));
+        positions.emplace_back(start, end);
+        offset = replacement.range.end;
+        position = end;
+    }
+    SendScintilla(SCI_BEGINUNDOACTION);
+    for (std::size_t i = replacements.size(); i-- > 0;) {
+        const QByteArray utf8 = replacements[i].text.toUtf8();
+        SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(positions[i].first), positions[i].second);
+        SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+    }
+    SendScintilla(SCI_ENDUNDOACTION);
+}
+
+int CodeBox::caretLine() const
+{
+    return int(SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(SendScintilla(SCI_GETCURRENTPOS)))) + 1;
+}
+
+int CodeBox::caretColumn() const
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(caretLine() - 1));
+    return int(SendScintilla(SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStart), caret)) + 1;
+}
+
+int CodeBox::lineCount() const
+{
+    return int(SendScintilla(SCI_GETLINECOUNT));
+}
+
+void CodeBox::goToLine(int line)
+{
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(qBound(1, line, lineCount()) - 1));
+    moveCaret(start, start);
+}
+
+void CodeBox::showNote(const QString& text)
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const QPoint belowCaret(int(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, caret)),
+                            int(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, caret) +
+                                SendScintilla(SCI_TEXTHEIGHT, static_cast<unsigned long>(caretLine() - 1))));
+    QToolTip::showText(viewport()->mapToGlobal(belowCaret), text, this);
+}
+
 bool CodeBox::event(QEvent* event)
 {
     // Esc belongs to the window's Cancel button; the box would otherwise claim it for itself.
@@ -142,13 +259,51 @@ bool CodeBox::event(QEvent* event)
     return QsciScintilla::event(event);
 }
 
+bool CodeBox::zoomByKey(const QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (modifiers != Qt::ControlModifier)
+        return false;
+    for (const ZoomKey& zoomKey : zoomKeys) {
+        if (event->key() != zoomKey.key)
+            continue;
+        if (zoomKey.step > 0)
+            zoomIn();
+        else if (zoomKey.step < 0)
+            zoomOut();
+        else
+            zoomTo(0);
+        return true;
+    }
+    return false;
+}
+
 void CodeBox::keyPressEvent(QKeyEvent* event)
 {
+    if (zoomByKey(event)) {
+        event->accept();
+        return;
+    }
+    const QString text = event->text();
+    bool chord = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+#ifdef Q_OS_WIN
+    // AltGr arrives as Ctrl and Alt together here, and types the third character of a key, such
+    // as @ on a German keyboard.
+    chord = chord && (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != (Qt::ControlModifier | Qt::AltModifier);
+#endif
+    if (chord && !text.isEmpty()) {
+        // A chord runs the component's command, if it has one, and never types its character:
+        // Ctrl+= and Alt+x are keys a person presses for something else.
+        QKeyEvent command(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                          event->nativeVirtualKey(), event->nativeModifiers(), QString(), event->isAutoRepeat(),
+                          event->count());
+        QsciScintilla::keyPressEvent(&command);
+        event->setAccepted(command.isAccepted());
+        return;
+    }
     // QScintilla types a key's text only when its first UTF-16 unit is printable, which the first
     // half of a character beyond the Basic Multilingual Plane (an emoji) never is: it would be lost.
-    const QString text = event->text();
-    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (!command && !text.isEmpty() && text.front().isHighSurrogate() && QChar::isPrint(text.toUcs4().front())) {
+    if (!text.isEmpty() && text.front().isHighSurrogate() && QChar::isPrint(text.toUcs4().front())) {
         SendScintilla(SCI_REPLACESEL, 0UL, text.toUtf8().constData());
         event->accept();
         return;

@@ -4,8 +4,11 @@
 
 #include <QAccessible>
 
+#include <vector>
+
 // A multi-line code box that keeps its text exactly as given: every line end as it was,
-// NUL characters included, Enter typing CR LF.
+// NUL characters included, Enter typing CR LF. No chord with Ctrl or Alt types into it; Ctrl with
+// plus, minus and 0, or with the wheel, zooms its text.
 class CodeBox : public QsciScintilla, private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
@@ -20,6 +23,35 @@ public:
     // Replaces the selection, or inserts at the caret when nothing is selected, and leaves the
     // caret right after the new text with nothing selected. Works the same on a hidden box.
     void insertAtCaret(const QString& text);
+
+    // Offsets below count the UTF-16 units of wholeText(), whatever the box holds.
+    struct Range {
+        qsizetype start = 0;
+        qsizetype end = 0;
+    };
+    // The selection, start first; both ends at the caret when nothing is selected.
+    Range selectedRange() const;
+    qsizetype caretOffset() const;
+    // Selects the stretch with the caret at its end, or puts the caret at an offset when it is
+    // empty, and brings it into view; a line off screen comes to the middle.
+    void selectRange(Range range);
+    struct Replacement {
+        Range range;
+        QString text;
+    };
+    // Replaces each stretch, given in the order of the text and none overlapping another, all as
+    // one undo step. The rest of the text keeps its place, the caret and the view with it.
+    void replaceRanges(const std::vector<Replacement>& replacements);
+
+    // Counted from 1, a tab as one column.
+    int caretLine() const;
+    int caretColumn() const;
+    int lineCount() const;
+    // Puts the caret at the start of the line, counted from 1, and brings it into view.
+    void goToLine(int line);
+
+    // A short note beside the caret that goes by itself, such as a search that found nothing.
+    void showNote(const QString& text);
 
     // Where the person left the box: the caret, in bytes of the UTF-8 text, and the first line shown.
     struct Place {
@@ -38,6 +70,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    long bytePosition(qsizetype offset) const;
+    qsizetype offsetOf(long position) const;
+    // Selects from anchor to caret, in the box's own positions, and brings the caret into view.
+    void moveCaret(long anchor, long caret);
+    bool zoomByKey(const QKeyEvent* event);
     void accessibilityActiveChanged(bool active) override;
     void describeForAssistiveTechnology(bool active);
 };

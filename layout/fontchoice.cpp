@@ -24,7 +24,7 @@ FontChoice::FontChoice(const QStyle* style, std::initializer_list<std::span<cons
 {
     for (std::span<const ControlPlace> form : forms)
         for (const ControlPlace& control : form)
-            if (control.caption && (control.kind == ControlKind::Button || control.kind == ControlKind::ComboBox))
+            if (control.caption && control.kind != ControlKind::Frame && control.kind != ControlKind::Other)
                 controls.push_back(control);
 }
 
@@ -37,35 +37,52 @@ bool FontChoice::fits(const QFont& font) const
 {
     const QFontMetrics metrics(font);
     for (const ControlPlace& control : controls) {
-        const QRect rect(0, 0, FormLayout::pixels(control.width), FormLayout::pixels(control.height));
-        const QString caption = QString::fromLatin1(control.caption);
-        if (control.kind == ControlKind::Button) {
-            QStyleOptionButton option;
-            option.rect = rect;
-            option.text = caption;
-            option.fontMetrics = metrics;
-            const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &option);
-            const QSize room = style->subElementRect(QStyle::SE_PushButtonContents, &option).size()
-                - QSize(margin, margin);
-            const QSize text = metrics.size(Qt::TextShowMnemonic, caption);
-            if (text.width() > room.width() || text.height() > room.height())
+        if (!captionFits(control, metrics))
+            return false;
+    }
+    return true;
+}
+
+bool FontChoice::captionFits(const ControlPlace& control, const QFontMetrics& metrics) const
+{
+    const QRect rect(0, 0, FormLayout::pixels(control.width), FormLayout::pixels(control.height));
+    const QString caption = QString::fromLatin1(control.caption);
+    const QSize text = metrics.size(Qt::TextShowMnemonic, caption);
+    const auto within = [&text](QSize room) { return text.width() <= room.width() && text.height() <= room.height(); };
+    QStyleOptionButton button;
+    button.rect = rect;
+    button.text = caption;
+    button.fontMetrics = metrics;
+    switch (control.kind) {
+    case ControlKind::Button: {
+        const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &button);
+        return within(style->subElementRect(QStyle::SE_PushButtonContents, &button).size() - QSize(margin, margin));
+    }
+    case ControlKind::CheckBox:
+        // The box's text stands beside its indicator.
+        return within(style->subElementRect(QStyle::SE_CheckBoxContents, &button).size());
+    case ControlKind::Label:
+        return within(rect.size());
+    case ControlKind::ComboBox: {
+        QStyleOptionComboBox option;
+        option.rect = rect;
+        option.editable = true;
+        option.fontMetrics = metrics;
+        const QRect edit = comboStyle.subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, nullptr);
+        const auto shows = [&](const QString& shown) {
+            return metrics.horizontalAdvance(shown) + lineEditRoom <= edit.width();
+        };
+        // The box shows its caption until a level is chosen, then the level's digit.
+        if (metrics.height() > edit.height() || !shows(caption))
+            return false;
+        for (const QChar digit : digits)
+            if (!shows(digit))
                 return false;
-        } else {
-            QStyleOptionComboBox option;
-            option.rect = rect;
-            option.editable = true;
-            option.fontMetrics = metrics;
-            const QRect edit = comboStyle.subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, nullptr);
-            const auto shows = [&](const QString& text) {
-                return metrics.horizontalAdvance(text) + lineEditRoom <= edit.width();
-            };
-            // The box shows its caption until a level is chosen, then the level's digit.
-            if (metrics.height() > edit.height() || !shows(caption))
-                return false;
-            for (const QChar digit : digits)
-                if (!shows(digit))
-                    return false;
-        }
+        return true;
+    }
+    case ControlKind::Frame:
+    case ControlKind::Other:
+        break;
     }
     return true;
 }

@@ -13,8 +13,8 @@
 class QStyle;
 
 // Chooses the one application font at which the fixed-layout windows hold: every button's caption
-// fits inside the button with the style's margins, and a combo box shows its text and any digit
-// whole. The windows were drawn for a small dialog font, and the desktop's default is often larger.
+// fits inside the button with the style's margins, a check box's beside its indicator, a label's
+// inside the label, and a combo box shows its text and any digit whole. The windows were drawn for a small dialog font, and the desktop's default is often larger.
 class FontChoice {
 public:
     // style draws the buttons; the combo boxes are drawn with a NarrowArrowStyle over it.
@@ -33,6 +33,7 @@ public:
     bool fits(const QFont& font) const;
 
 private:
+    bool captionFits(const ControlPlace& control, const QFontMetrics& metrics) const;
     // The largest of from, from - step, ... down to at least floor at which font fits, or 0.
     qreal largestFittingSize(QFont font, qreal from, qreal floor) const;
 

@@ -1,6 +1,7 @@
 #include "formlayout.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,6 +26,8 @@ bool isOfKind(const QWidget* control, ControlKind kind)
     switch (kind) {
     case ControlKind::Button:
         return qobject_cast<const QAbstractButton*>(control);
+    case ControlKind::CheckBox:
+        return qobject_cast<const QCheckBox*>(control);
     case ControlKind::ComboBox:
         return qobject_cast<const QComboBox*>(control);
     case ControlKind::Frame:

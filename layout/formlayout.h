@@ -6,7 +6,7 @@
 #include <span>
 
 // What a control is, so that its caption can be measured before any window is made.
-enum class ControlKind { Button, ComboBox, Frame, Label, Other };
+enum class ControlKind { Button, CheckBox, ComboBox, Frame, Label, Other };
 
 // Where a control stands on its window, in twips as the windows were designed: 15 twips to a
 // pixel. Controls keep these places when their window is resized.

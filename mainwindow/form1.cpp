@@ -3,12 +3,14 @@
 #include "browserpane.h"
 #include "caption.h"
 #include "codebox.h"
+#include "codekeys.h"
 #include "codeprinter.h"
 #include "cp1252codec.h"
 #include "filedialog.h"
 #include "form2.h"
 #include "form4.h"
 #include "formlayout.h"
+#include "linedialog.h"
 #include "messagebox.h"
 #include "module1.h"
 #include "narrowarrowstyle.h"
@@ -125,6 +127,9 @@ Form1::Form1(const QString& applicationFolder)
     CDBAll->setObjectName(QStringLiteral("CDBAll"));
     MsgBox = new MessageBox(this);
     Recovery = new RecoveryKeeper(this);
+    GoToLine = new LineDialog(this);
+    codeKeys = new CodeKeys(this, GoToLine);
+    codeKeys->serve(Txthtml);
 
     CboHtags->setEditable(true);
     // The box is drawn only a few letters wide: a narrower arrow leaves its edit part room for one.
@@ -243,7 +248,9 @@ void Form1::openNamedPages(const QStringList& paths)
         return;
     // As if chosen in the dialog: its next Open starts on this name.
     CDBAll->setFileName(paths.front());
-    openPage(paths.front());
+    // The person asked to edit this page, so its code shows, also before the first New.
+    if (openPage(paths.front()))
+        Txthtml->show();
     nameUnopenedPages(paths.sliced(1));
 }
 
@@ -258,28 +265,29 @@ void Form1::nameUnopenedPages(const QStringList& paths)
                        .arg(names.join(QLatin1Char('\n'))));
 }
 
-void Form1::openPage(const QString& path)
+bool Form1::openPage(const QString& path)
 {
     const PageFile::ReadResult read = PageFile::read(path);
     if (read.status == PageFile::ReadResult::Status::TooLarge) {
         MsgBox->inform(QStringLiteral("The file is too large to open."));
-        return;
+        return false;
     }
     if (read.status == PageFile::ReadResult::Status::Failed) {
         reportFailure(tr("The file %1 could not be opened."), path, read.failure.reason);
-        return;
+        return false;
     }
     // The preview copy is written first, so that a failure leaves the window as it was.
     const QString preview = PageFile::previewCopyTarget(applicationFolder);
     if (const auto failure = PageFile::write(preview, read.text)) {
         reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
-        return;
+        return false;
     }
     setWindowTitle(Caption::forPath(path));
     Txthtml->replaceWholeText(read.text);
     Recovery->settle();
     documentShown = windowTitle();
     Wbrtest->Navigate(preview, BrowserPane::Place::DocumentTop, path);
+    return true;
 }
 
 void Form1::CmdSave_Click()
@@ -434,16 +442,20 @@ void Form1::CmdHtag_Click()
 
 void Form1::CmdTable_Click()
 {
-    if (!TableDialog)
+    if (!TableDialog) {
         TableDialog = new Form2(Txthtml, this);
+        codeKeys->serve(TableDialog->txttable);
+    }
     TableDialog->show();
     TableDialog->txttable->replaceWholeText(PageTexts::tableSkeleton());
 }
 
 void Form1::CmdScript_Click()
 {
-    if (!ScriptDialog)
+    if (!ScriptDialog) {
         ScriptDialog = new Form4(Txthtml, this);
+        codeKeys->serve(ScriptDialog->TxtScript);
+    }
     ScriptDialog->show();
     ScriptDialog->TxtScript->replaceWholeText(PageTexts::scriptSkeleton());
 }

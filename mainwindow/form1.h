@@ -9,9 +9,11 @@
 
 struct ControlPlace;
 class CodeBox;
+class CodeKeys;
 class FileDialog;
 class Form2;
 class Form4;
+class LineDialog;
 class MessageBox;
 class QComboBox;
 class QGroupBox;
@@ -58,6 +60,8 @@ public:
     MessageBox* MsgBox;
     // The recovery copy of the code box's unsaved text.
     RecoveryKeeper* Recovery;
+    // Asks Go to line's question in every code box.
+    LineDialog* GoToLine;
 
     // Opens the first page as Open does once its dialog has chosen it, and names the others in a
     // message: the pages named on the command line or dropped onto the window.
@@ -102,7 +106,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void openPage(const QString& path);
+    bool openPage(const QString& path);
     std::optional<QString> askSavePath();
     bool saveToCaptionOrAsk();
     bool savePage(const QString& path);
@@ -110,6 +114,7 @@ private:
     // The document is shown again, at the place it was left, while the caption still names it.
     BrowserPane::Place documentPlace();
 
+    CodeKeys* codeKeys;
     const QString applicationFolder;
     // The caption of the document that the pane last showed; empty when it has shown none since New.
     QString documentShown;

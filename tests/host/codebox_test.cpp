@@ -130,6 +130,42 @@ TEST(CodeBox, OffersItsTextToAssistiveTechnologyWhileOneListens)
     EXPECT_EQ(box.wholeText(), QStringLiteral("<B></B><I></I><P>"));
 }
 
+TEST(CodeBox, OffsetsCountTheTextAsItIsShown)
+{
+    CodeBox box;
+    // Characters of two, three and four bytes, a NUL and a tab before the stretches used.
+    const QString text = QString::fromUtf8("é€\xF0\x9F\x98\x80\0\t<B>bold</B>\r\nline two", 32);
+    box.replaceWholeText(text);
+    const qsizetype bold = text.indexOf(QStringLiteral("bold"));
+    box.selectRange({bold, bold + 4});
+    EXPECT_EQ(box.selectedRange().start, bold);
+    EXPECT_EQ(box.selectedRange().end, bold + 4);
+    EXPECT_EQ(box.selectedText(), QStringLiteral("bold"));
+    EXPECT_EQ(box.caretOffset(), bold + 4);
+    EXPECT_EQ(box.caretLine(), 1);
+    EXPECT_EQ(box.caretColumn(), 13);  // the emoji is one column, the NUL and the tab one each
+
+    // Several stretches at once, the caret after them keeping its place in the text, as one undo
+    // step.
+    box.selectRange({text.size() - 3, text.size() - 3});
+    box.replaceRanges({{{0, 1}, QStringLiteral("e")}, {{bold, bold + 4}, QString::fromUtf8("\xF0\x9F\x98\x80")},
+                       {{bold + 8, bold + 8}, QStringLiteral("!")}});
+    QString replaced = text;
+    replaced.replace(bold + 8, 0, QStringLiteral("!")).replace(bold, 4, QString::fromUtf8("\xF0\x9F\x98\x80")).replace(0, 1, QStringLiteral("e"));
+    EXPECT_EQ(box.wholeText(), replaced);
+    EXPECT_EQ(box.caretOffset(), replaced.size() - 3);
+    box.undo();
+    EXPECT_EQ(box.wholeText(), text);
+
+    box.goToLine(2);
+    EXPECT_EQ(box.caretOffset(), text.indexOf(QStringLiteral("line two")));
+    EXPECT_EQ(box.caretLine(), 2);
+    EXPECT_EQ(box.caretColumn(), 1);
+    EXPECT_EQ(box.lineCount(), 2);
+    box.selectRange({text.size(), text.size()});
+    EXPECT_EQ(box.caretOffset(), text.size());
+}
+
 TEST(CodeBox, SaysTheTextIsChangingHoweverItChangesAndOnlyThen)
 {
     struct Case {

@@ -2,12 +2,14 @@
 #include "form1.h"
 #include "form2.h"
 #include "form4.h"
+#include "frmfind.h"
 #include "frmsplash.h"
 #include "programfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
@@ -41,7 +43,7 @@ QFont fontOf(const PlatformDefault& platform)
 
 QFont chosenFor(const QFont& platformDefault)
 {
-    const FontChoice choice(QApplication::style(), {Form1::places(), Form2::places(), Form4::places()});
+    const FontChoice choice(QApplication::style(), {Form1::places(), Form2::places(), Form4::places(), frmFind::places()});
     return choice.choose(platformDefault);
 }
 
@@ -60,6 +62,23 @@ bool captionFits(const QPushButton* button)
         - QSize(margin, margin);
     const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
     return text.width() <= room.width() && text.height() <= room.height();
+}
+
+// Whether the check box's caption lies beside its indicator, in its own font and style.
+bool captionFits(const QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+    const QSize text = box->fontMetrics().size(Qt::TextShowMnemonic, box->text());
+    return text.width() <= room.width() && text.height() <= room.height();
+}
+
+bool captionFits(const QLabel* label)
+{
+    const QSize text = label->fontMetrics().size(Qt::TextShowMnemonic, label->text());
+    return text.width() <= label->contentsRect().width() && text.height() <= label->contentsRect().height();
 }
 
 // Whether the combo box shows text whole: its edit part has not scrolled any of the text away
@@ -85,9 +104,10 @@ struct Windows {
         : form1(std::make_unique<Form1>(folder.path()))
         , form2(std::make_unique<Form2>(nullptr, nullptr))
         , form4(std::make_unique<Form4>(nullptr, nullptr))
+        , find(std::make_unique<frmFind>(nullptr))
     {
         for (QWidget* window : {static_cast<QWidget*>(form1.get()), static_cast<QWidget*>(form2.get()),
-                                static_cast<QWidget*>(form4.get())}) {
+                                static_cast<QWidget*>(form4.get()), static_cast<QWidget*>(find.get())}) {
             window->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         }
@@ -99,10 +119,16 @@ struct Windows {
     {
         QStringList cut;
         for (const QWidget* window : {static_cast<QWidget*>(form1.get()), static_cast<QWidget*>(form2.get()),
-                                      static_cast<QWidget*>(form4.get())})
+                                      static_cast<QWidget*>(form4.get()), static_cast<QWidget*>(find.get())})
             for (const QPushButton* button : window->findChildren<QPushButton*>())
                 if (!captionFits(button))
                     cut << button->objectName();
+        for (const QCheckBox* box : find->findChildren<QCheckBox*>())
+            if (!captionFits(box))
+                cut << box->objectName();
+        for (const QLabel* label : find->findChildren<QLabel*>())
+            if (!captionFits(label))
+                cut << label->objectName();
         QComboBox* box = form1->CboHtags;
         const QString shown = box->currentText();
         for (const char* text : {"H", "1", "2", "3", "4", "5", "6"})
@@ -115,6 +141,7 @@ struct Windows {
     std::unique_ptr<Form1> form1;
     std::unique_ptr<Form2> form2;
     std::unique_ptr<Form4> form4;
+    std::unique_ptr<frmFind> find;
 };
 
 class FontChoiceTest : public ::testing::Test {

@@ -148,8 +148,8 @@ TEST(CommandLinePages, TheFirstOpensAfterTheHandOverAndTheOthersAreNamedInOneMes
     EXPECT_TRUE(person.messages[0].contains(QDir::toNativeSeparators(second)));
     EXPECT_TRUE(person.messages[0].contains(QDir::toNativeSeparators(missing)));
     EXPECT_FALSE(person.messages[0].contains(QDir::toNativeSeparators(first)));
-    // The code box stays hidden, as after Open before the first New.
-    EXPECT_TRUE(form->Txthtml->isHidden());
+    // The page was named to be edited, so its code shows, also before the first New.
+    EXPECT_TRUE(form->Txthtml->isVisible());
     expectOpenedAsOpenDoes(form, person, folder.path(), first, firstPage);
     delete form;
 }
@@ -171,6 +171,7 @@ TEST(CommandLinePages, APageOverTheSizeLimitGetsTheSizeMessageAndChangesNothing)
     EXPECT_EQ(person.messages, std::vector<QString>{QStringLiteral("The file is too large to open.")});
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrakite"));
     EXPECT_EQ(form->Txthtml->wholeText(), QString());
+    EXPECT_TRUE(form->Txthtml->isHidden());
     const QUrl start = fileUrl(PageFile::startPagePath(folder.path()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->Wbrtest->url() == start; }, 10000));
     EXPECT_FALSE(QFile::exists(PageFile::previewCopyPath(folder.path())));
@@ -201,6 +202,20 @@ TEST_F(ShownWindow, APageDroppedAnywhereOnTheWindowOpensAsOpenDoes)
         EXPECT_TRUE(person.messages.empty());
         expectOpenedAsOpenDoes(&form, person, folder.path(), page, firstPage);
     }
+}
+
+TEST_F(ShownWindow, APageDroppedBeforeTheFirstNewShowsItsCodeWhereOpenWouldNot)
+{
+    const QString page = pages.page(QStringLiteral("page.htm"), firstPage);
+    person.answers.push_back(page);
+    form.CmdOpen->click();
+    EXPECT_EQ(form.Txthtml->wholeText(), Cp1252Codec::decode(firstPage));
+    EXPECT_TRUE(form.Txthtml->isHidden());
+
+    const std::unique_ptr<QMimeData> dragged(filesDragged({page}));
+    EXPECT_TRUE(dropOn(form.Wbrtest->focusProxy(), dragged.get()));
+    EXPECT_TRUE(form.Txthtml->isVisible());
+    expectOpenedAsOpenDoes(&form, person, folder.path(), page, firstPage);
 }
 
 TEST_F(ShownWindow, DroppingSeveralPagesOpensTheFirstAndNamesTheOthers)
