@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QPointer>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -36,6 +39,13 @@ int main(int argc, char** argv)
     const FontChoice fontChoice(QApplication::style(), {Form1::places(), Form2::places(), Form4::places()});
     QApplication::setFont(fontChoice.choose(QApplication::font()));
 
-    new frmSplash(folder, commandLine.pages());
-    return app.exec();
+    std::unique_ptr<Form1> mainWindow;
+    QPointer<frmSplash> splash = new frmSplash(mainWindow, folder, commandLine.pages());
+    const int status = QApplication::exec();
+    // The way out, whichever way the program was left: every window goes while the application
+    // still stands, as the browser engine gives up its profile with the application and a page
+    // still alive then is left without it.
+    delete splash;
+    mainWindow.reset();
+    return status;
 }

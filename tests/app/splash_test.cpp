@@ -17,10 +17,13 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <memory>
+
 TEST(Splash, IsRedOnBlackWithTheDesignedControls)
 {
     ProgramFolder folder;
-    QPointer<frmSplash> splash = new frmSplash(folder.path());
+    std::unique_ptr<Form1> form;
+    QPointer<frmSplash> splash = new frmSplash(form, folder.path());
     EXPECT_EQ(splash->size(), QSize(7590 / 15, 4710 / 15));
     EXPECT_TRUE(splash->windowFlags() & Qt::SplashScreen);  // no task-bar entry
     EXPECT_FALSE(splash->windowFlags() & Qt::WindowCloseButtonHint);
@@ -62,14 +65,14 @@ TEST(Splash, IsRedOnBlackWithTheDesignedControls)
         }
     }
     splash->Timer1->stop();
-    delete splash->mainWindow();
     delete splash;
 }
 
 TEST(Splash, StandsFixedInTheMiddleOfTheScreenWithoutTitleButtons)
 {
     ProgramFolder folder;
-    QPointer<frmSplash> splash = new frmSplash(folder.path());
+    std::unique_ptr<Form1> form;
+    QPointer<frmSplash> splash = new frmSplash(form, folder.path());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
     QWindow* window = splash->windowHandle();
     const QSize size(7590 / 15, 4710 / 15);
@@ -82,7 +85,6 @@ TEST(Splash, StandsFixedInTheMiddleOfTheScreenWithoutTitleButtons)
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::WindowSystemMenuHint | Qt::WindowTitleHint));
     splash->Timer1->stop();
-    delete splash->mainWindow();
     delete splash;
 }
 
@@ -117,32 +119,27 @@ TEST(Splash, TheMainWindowIsNeverShownBeforeFiveSecondsOfSplash)
     ShowClock clock;
     qApp->installEventFilter(&clock);
     ProgramFolder folder;
-    QPointer<frmSplash> splash = new frmSplash(folder.path());
+    std::unique_ptr<Form1> form;
+    QPointer<frmSplash> splash = new frmSplash(form, folder.path());
     ASSERT_TRUE(clock.sinceSplash.isValid());
-    QPointer<Form1> form;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        if (splash)
-            form = splash->mainWindow();
-        return splash.isNull();
-    }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 10000));
     qApp->removeEventFilter(&clock);
     ASSERT_GE(clock.mainShownAfter, 0) << "the main window was not shown";
     EXPECT_GE(clock.mainShownAfter, qint64(5000) * 1000 * 1000) << "shown after " << clock.mainShownAfter << " ns";
-    delete form;
 }
 
 TEST(Splash, LoadsTheMainWindowHiddenAndHandsOverOnceAfterFiveSeconds)
 {
     ProgramFolder folder;
-    QPointer<frmSplash> splash = new frmSplash(folder.path());
+    std::unique_ptr<Form1> form;
+    QPointer<frmSplash> splash = new frmSplash(form, folder.path());
     EXPECT_TRUE(splash->isVisible());
     EXPECT_EQ(splash->Timer1->interval(), 5000);
     EXPECT_TRUE(splash->Timer1->isActive());
     EXPECT_TRUE(splash->Timer1->isSingleShot());
     EXPECT_EQ(splash->Timer1->timerType(), Qt::PreciseTimer);  // never a little early
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return splash->mainWindow() != nullptr; }, 4000));
-    QPointer<Form1> form = splash->mainWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form != nullptr; }, 4000));
     ASSERT_TRUE(splash->Timer1->isActive());  // still in the five seconds
     EXPECT_TRUE(splash->isVisible());
     EXPECT_FALSE(form->isVisible());
@@ -162,7 +159,7 @@ TEST(Splash, LoadsTheMainWindowHiddenAndHandsOverOnceAfterFiveSeconds)
     EXPECT_FALSE(form->isVisible());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 8000));
-    ASSERT_FALSE(form.isNull());
+    ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
 
     // Nothing fires again: the main window stays the one window shown.
@@ -172,5 +169,4 @@ TEST(Splash, LoadsTheMainWindowHiddenAndHandsOverOnceAfterFiveSeconds)
     for (QWidget* window : QApplication::topLevelWidgets())
         shown += window->isVisible() ? 1 : 0;
     EXPECT_EQ(shown, 1);
-    delete form;
 }

@@ -23,6 +23,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -146,9 +147,10 @@ TEST(CommandLinePages, TheFirstOpensAfterTheHandOverAndTheOthersAreNamedInOneMes
     const QString first = pages.page(QStringLiteral("first.htm"), firstPage);
     const QString second = pages.page(QStringLiteral("second.htm"), secondPage);
     const QString missing = QDir(QFileInfo(first).path()).filePath(QStringLiteral("missing.htm"));
-    QPointer<frmSplash> splash = new frmSplash(folder.path(), {first, second, missing});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return splash->mainWindow() != nullptr; }, 4000));
-    QPointer<Form1> form = splash->mainWindow();
+    std::unique_ptr<Form1> mainWindow;
+    QPointer<frmSplash> splash = new frmSplash(mainWindow, folder.path(), {first, second, missing});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow != nullptr; }, 4000));
+    Form1* form = mainWindow.get();
     Person person(form);
 
     // Nothing opens while the splash shows.
@@ -165,7 +167,6 @@ TEST(CommandLinePages, TheFirstOpensAfterTheHandOverAndTheOthersAreNamedInOneMes
     // The code box stays hidden, as after Open before the first New.
     EXPECT_TRUE(form->Txthtml->isHidden());
     expectOpenedAsOpenDoes(form, person, folder.path(), first, firstPage);
-    delete form;
 }
 
 TEST(CommandLinePages, APageOverTheSizeLimitGetsTheSizeMessageAndChangesNothing)
@@ -173,9 +174,10 @@ TEST(CommandLinePages, APageOverTheSizeLimitGetsTheSizeMessageAndChangesNothing)
     ProgramFolder folder;
     Pages pages;
     const QString large = pages.page(QStringLiteral("large.htm"), QByteArray(50001, 'x'));
-    QPointer<frmSplash> splash = new frmSplash(folder.path(), {large});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return splash->mainWindow() != nullptr; }, 4000));
-    QPointer<Form1> form = splash->mainWindow();
+    std::unique_ptr<Form1> mainWindow;
+    QPointer<frmSplash> splash = new frmSplash(mainWindow, folder.path(), {large});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow != nullptr; }, 4000));
+    Form1* form = mainWindow.get();
     Person person(form);
     // The hand-over, without the rest of the five seconds.
     splash->Timer1->stop();
@@ -191,7 +193,6 @@ TEST(CommandLinePages, APageOverTheSizeLimitGetsTheSizeMessageAndChangesNothing)
     form->CmdOpen->click();
     ASSERT_EQ(person.asked.size(), 1u);
     EXPECT_EQ(person.asked[0].fileName, large);
-    delete form;
 }
 
 TEST_F(ShownWindow, APageDroppedAnywhereOnTheWindowOpensAsOpenDoes)
