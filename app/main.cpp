@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Ostrakite"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.00"));
     QCoreApplication::setOrganizationName(QStringLiteral("Brindlecot"));
-    if (CommandLine::asksForHelpOrVersion(argc, argv)) {
+    if (CommandLine::answersWithoutWindow(argc, argv)) {
         const QCoreApplication console(argc, argv);
         return CommandLine(QCoreApplication::arguments()).printAnswer();
     }
@@ -25,10 +25,9 @@ int main(int argc, char** argv)
     // The browser engine shares its drawing contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    // The toolkit has taken its own options out of the arguments by now.
+    // The toolkit has taken its own options out of the arguments by now, and every mistake has
+    // been answered above.
     const CommandLine commandLine(QCoreApplication::arguments());
-    if (commandLine.answersAtOnce())
-        return commandLine.printAnswer();
     // The desktop matches the program's windows to its menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.brindlecot.Ostrakite"));
     const QString folder = QCoreApplication::applicationDirPath();
