@@ -26,7 +26,6 @@
 #include <sys/stat.h>
 
 #include <climits>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -37,9 +36,18 @@
 
 namespace {
 
+// The system's words for an error, as the toolkit gives them: its own for the common ones.
 QString systemReason(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return qt_error_string(error);
+}
+
+// The toolkit's words for a folder opened as a file.
+QString folderReason()
+{
+    QFile folder(QDir::tempPath());
+    folder.open(QIODevice::ReadOnly);
+    return folder.errorString();
 }
 
 // Every file below a folder with its bytes, links as links.
@@ -161,7 +169,7 @@ TEST(WindowFaults, APageChangedBetweenTheDialogAndTheReadIsReportedAndChangesNot
              QDir().mkdir(page);
          },
          {},
-         systemReason(EISDIR)},
+         folderReason()},
         // A pipe measures as empty and then gives more than the limit, as a page that grows past
         // the limit after it was measured does.
         {"grown past the limit",

@@ -580,7 +580,7 @@ TEST(FileCommands, EveryFileSystemFailureIsReportedAndChangesNothing)
         {"open a name that names no file", Open, [](Editor& e) { return e.page("missing.htm"); },
          "The file %1 could not be opened.", "No such file or directory", false},
         {"open a folder", Open, [](Editor& e) { return e.pages.path(); }, "The file %1 could not be opened.",
-         "Is a directory", false},
+         "is a directory", false},
         {"open a file that may not be read", Open,
          [](Editor& e) {
              put(e.page("secret.htm"), "<HTML>secret</HTML>");
