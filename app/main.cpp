@@ -4,6 +4,7 @@
 #include "form2.h"
 #include "form4.h"
 #include "frmsplash.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,7 +16,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Ostrakite"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.00"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(OSTRAKITE_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Brindlecot"));
     if (CommandLine::answersWithoutWindow(argc, argv)) {
         const QCoreApplication console(argc, argv);

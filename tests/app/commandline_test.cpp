@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "version.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,8 @@ TEST(CommandLine, AnswersHelpTheVersionAndMistakesAsCommandLinePrograms)
     const std::vector<Case> cases = {
         {line({"--help"}), "[options] [page...]", 0},
         {line({"-h", "page.htm"}), "-v, --version", 0},
-        {line({"--version"}), "Ostrakite 1.00\n", 0},
-        {line({"-v"}), "Ostrakite 1.00\n", 0},
+        {line({"--version"}), "Ostrakite " OSTRAKITE_VERSION "\n", 0},
+        {line({"-v"}), "Ostrakite " OSTRAKITE_VERSION "\n", 0},
         {line({"--bogus", "page.htm"}), "ostrakite: Unknown option 'bogus'.\nTry 'ostrakite --help'", 1},
         // Only the running toolkit could list its own options, so none is offered for them.
         {line({"--help-all"}), "Unknown option 'help-all'", 1},
@@ -114,7 +115,7 @@ TEST(CommandLine, TheProgramAnswersHelpItsVersionAndMistakesWithoutADisplay)
     };
     const Case cases[] = {
         {"--help", 0, "Usage: ", ""},
-        {"--version", 0, "Ostrakite 1.00\n", ""},
+        {"--version", 0, "Ostrakite " OSTRAKITE_VERSION "\n", ""},
         {"--bogus", 1, "", "ostrakite: Unknown option 'bogus'.\nTry 'ostrakite --help' for more information.\n"},
     };
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
