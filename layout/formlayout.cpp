@@ -64,7 +64,11 @@ void apply(QWidget* form, std::span<const ControlPlace> places)
 {
     for (const ControlPlace& place : places) {
         auto* control = form->findChild<QWidget*>(QString::fromLatin1(place.name));
-        Q_ASSERT_X(control && isOfKind(control, place.kind), "FormLayout::apply", place.name);
+        // A table that names a control its form does not hold is a fault of the program's own,
+        // checked in every build so that the tests meet it at once.
+        if (!control || !isOfKind(control, place.kind))
+            qFatal("FormLayout::apply: %s holds no control %s of the kind its table says",
+                   qPrintable(form->objectName()), place.name);
         control->setGeometry(pixels(place.left), pixels(place.top), pixels(place.width), pixels(place.height));
         if (place.caption) {
             const QString caption = QString::fromLatin1(place.caption);
