@@ -8,6 +8,7 @@
 #include "messagebox.h"
 #include "pagefile.h"
 #include "programfolder.h"
+#include "scriptedperson.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -31,31 +31,6 @@ QUrl fileUrl(const QString& path)
 {
     return QUrl::fromLocalFile(path);
 }
-
-// The person in front of a main window's file dialog and message box: cancels every dialog unless
-// told otherwise, presses OK on every message, and remembers what was asked.
-class Person {
-public:
-    explicit Person(Form1* form)
-    {
-        form->CDBAll->setChooser([this](const FileDialog::Request& request) -> std::optional<QString> {
-            asked.push_back(request);
-            if (answers.empty())
-                return std::nullopt;
-            const auto answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
-        form->MsgBox->setResponder([this](const MessageBox::Message& message) {
-            messages.push_back(message.text);
-            return true;
-        });
-    }
-
-    std::deque<std::optional<QString>> answers;
-    std::vector<FileDialog::Request> asked;
-    std::vector<QString> messages;
-};
 
 // Pages of a test's own.
 class Pages {
@@ -76,7 +51,7 @@ const QByteArray secondPage = "<HTML><TITLE>Second</TITLE></HTML>";
 
 // The window shows the page as Open shows it once its dialog has chosen the page, and the
 // dialog's next Open starts on the page's name.
-void expectOpenedAsOpenDoes(Form1* form, Person& person, const QString& folder, const QString& path,
+void expectOpenedAsOpenDoes(Form1* form, ScriptedPerson& person, const QString& folder, const QString& path,
                             const QByteArray& bytes)
 {
     const QString preview = PageFile::previewCopyPath(folder);
@@ -86,6 +61,7 @@ void expectOpenedAsOpenDoes(Form1* form, Person& person, const QString& folder, 
     EXPECT_EQ(contents(preview), bytes + "\r\n");
 
     const std::size_t asked = person.asked.size();
+    person.answers.push_back(std::nullopt);
     form->CmdOpen->click();
     ASSERT_EQ(person.asked.size(), asked + 1);
     EXPECT_EQ(person.asked.back().mode, FileDialog::Mode::Open);
@@ -135,7 +111,7 @@ protected:
     ProgramFolder folder;
     Pages pages;
     Form1 form{folder.path()};
-    Person person{&form};
+    ScriptedPerson person{form};
 };
 
 }  // namespace
@@ -151,7 +127,7 @@ TEST(CommandLinePages, TheFirstOpensAfterTheHandOverAndTheOthersAreNamedInOneMes
     QPointer<frmSplash> splash = new frmSplash(mainWindow, folder.path(), {first, second, missing});
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow != nullptr; }, 4000));
     Form1* form = mainWindow.get();
-    Person person(form);
+    ScriptedPerson person(*form);
 
     // Nothing opens while the splash shows.
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->Wbrtest->url().isValid(); }, 3000));
@@ -161,9 +137,10 @@ TEST(CommandLinePages, TheFirstOpensAfterTheHandOverAndTheOthersAreNamedInOneMes
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !person.messages.empty(); }, 5000));
     ASSERT_EQ(person.messages.size(), 1u);
-    EXPECT_TRUE(person.messages[0].contains(QDir::toNativeSeparators(second)));
-    EXPECT_TRUE(person.messages[0].contains(QDir::toNativeSeparators(missing)));
-    EXPECT_FALSE(person.messages[0].contains(QDir::toNativeSeparators(first)));
+    const QString named = person.messages[0].text;
+    EXPECT_TRUE(named.contains(QDir::toNativeSeparators(second)));
+    EXPECT_TRUE(named.contains(QDir::toNativeSeparators(missing)));
+    EXPECT_FALSE(named.contains(QDir::toNativeSeparators(first)));
     // The code box stays hidden, as after Open before the first New.
     EXPECT_TRUE(form->Txthtml->isHidden());
     expectOpenedAsOpenDoes(form, person, folder.path(), first, firstPage);
@@ -178,18 +155,19 @@ TEST(CommandLinePages, APageOverTheSizeLimitGetsTheSizeMessageAndChangesNothing)
     QPointer<frmSplash> splash = new frmSplash(mainWindow, folder.path(), {large});
     ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow != nullptr; }, 4000));
     Form1* form = mainWindow.get();
-    Person person(form);
+    ScriptedPerson person(*form);
     // The hand-over, without the rest of the five seconds.
     splash->Timer1->stop();
     splash->Timer1_Timer();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !person.messages.empty(); }, 5000));
-    EXPECT_EQ(person.messages, std::vector<QString>{QStringLiteral("The file is too large to open.")});
+    EXPECT_EQ(person.messageTexts(), QStringList{QStringLiteral("The file is too large to open.")});
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrakite"));
     EXPECT_EQ(form->Txthtml->wholeText(), QString());
     const QUrl start = fileUrl(PageFile::startPagePath(folder.path()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->Wbrtest->url() == start; }, 10000));
     EXPECT_FALSE(QFile::exists(PageFile::previewCopyPath(folder.path())));
+    person.answers.push_back(std::nullopt);
     form->CmdOpen->click();
     ASSERT_EQ(person.asked.size(), 1u);
     EXPECT_EQ(person.asked[0].fileName, large);
@@ -225,7 +203,7 @@ TEST_F(ShownWindow, DroppingSeveralPagesOpensTheFirstAndNamesTheOthers)
     const std::unique_ptr<QMimeData> dragged(filesDragged({first, second}));
     EXPECT_TRUE(dropOn(form.Txthtml->viewport(), dragged.get()));
     ASSERT_EQ(person.messages.size(), 1u);
-    EXPECT_TRUE(person.messages[0].contains(QDir::toNativeSeparators(second)));
+    EXPECT_TRUE(person.messages[0].text.contains(QDir::toNativeSeparators(second)));
     expectOpenedAsOpenDoes(&form, person, folder.path(), first, firstPage);
 }
 
