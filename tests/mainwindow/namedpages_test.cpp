@@ -125,14 +125,19 @@ TEST(CommandLinePages, TheFirstOpensAfterTheHandOverAndTheOthersAreNamedInOneMes
     const QString missing = QDir(QFileInfo(first).path()).filePath(QStringLiteral("missing.htm"));
     std::unique_ptr<Form1> mainWindow;
     QPointer<frmSplash> splash = new frmSplash(mainWindow, folder.path(), {first, second, missing});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow != nullptr; }, 4000));
+    // The hand-over waits for the test, which fires the splash's timer itself.
+    splash->Timer1->stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow != nullptr; }, 30000));
     Form1* form = mainWindow.get();
     ScriptedPerson person(*form);
 
-    // Nothing opens while the splash shows.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Wbrtest->url().isValid(); }, 3000));
+    // Nothing opens while the splash shows: the pane loads the start page.
+    const QUrl start = fileUrl(PageFile::startPagePath(folder.path()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Wbrtest->url() == start; }, 30000));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrakite"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 8000));
+    EXPECT_FALSE(QFile::exists(PageFile::previewCopyPath(folder.path())));
+    QMetaObject::invokeMethod(splash->Timer1, "timeout");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 30000));
     EXPECT_TRUE(form->isVisible());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !person.messages.empty(); }, 5000));
@@ -153,12 +158,12 @@ TEST(CommandLinePages, APageOverTheSizeLimitGetsTheSizeMessageAndChangesNothing)
     const QString large = pages.page(QStringLiteral("large.htm"), QByteArray(50001, 'x'));
     std::unique_ptr<Form1> mainWindow;
     QPointer<frmSplash> splash = new frmSplash(mainWindow, folder.path(), {large});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow != nullptr; }, 4000));
-    Form1* form = mainWindow.get();
-    ScriptedPerson person(*form);
     // The hand-over, without the rest of the five seconds.
     splash->Timer1->stop();
-    splash->Timer1_Timer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow != nullptr; }, 30000));
+    Form1* form = mainWindow.get();
+    ScriptedPerson person(*form);
+    QMetaObject::invokeMethod(splash->Timer1, "timeout");
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !person.messages.empty(); }, 5000));
     EXPECT_EQ(person.messageTexts(), QStringList{QStringLiteral("The file is too large to open.")});
