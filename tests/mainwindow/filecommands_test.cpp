@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -153,6 +154,32 @@ TEST(FileCommands, NewAfterNewPutsTheTemplateBackWithoutAsking)
                                   fileUrl(e.startPage())}));
     EXPECT_TRUE(e.person.asked.empty());
     EXPECT_TRUE(e.person.messages.empty());
+}
+
+TEST(FileCommands, NewAfterAPageWithALongLineScrollsNoWiderThanTheTemplate)
+{
+    Editor e;
+    e.form.show();
+    e.form.CmdNew->click();
+    QScrollBar* across = e.form.Txthtml->horizontalScrollBar();
+    e.form.Txthtml->grab();
+    const int templateRange = across->maximum();
+
+    put(e.page("wide.htm"), "<HTML>" + QByteArray(5000, 'w') + "</HTML>");
+    e.open(e.page("wide.htm"));
+    e.form.Txthtml->grab();
+    ASSERT_GT(across->maximum(), 10 * e.form.Txthtml->width());
+    across->setValue(across->maximum());
+
+    e.form.CmdNew->click();
+    e.form.Txthtml->grab();
+    EXPECT_EQ(across->maximum(), templateRange);
+    EXPECT_EQ(across->value(), 0);
+
+    // And it follows the page's longest line again from there.
+    e.form.Txthtml->insertAtCaret(QString(3000, QLatin1Char('n')));
+    e.form.Txthtml->grab();
+    EXPECT_GT(across->maximum(), 5 * e.form.Txthtml->width());
 }
 
 TEST(FileCommands, SaveAfterNewAsksOnceAndTheNextSaveWritesWithoutAsking)
