@@ -87,7 +87,7 @@ void apply(QWidget* form, std::span<const ControlPlace> places)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-QWidget* nextInFocusOrder(QWidget* form, std::span<const ControlPlace> places, bool next)
+bool moveFocus(QWidget* form, std::span<const ControlPlace> places, bool next)
 {
     std::vector<QWidget*> order = focusOrder(form, places);
     if (!next)
@@ -101,10 +101,12 @@ QWidget* nextInFocusOrder(QWidget* form, std::span<const ControlPlace> places, b
     const std::size_t start = holder == order.end() ? order.size() - 1 : holder - order.begin();
     for (std::size_t step = 1; step <= order.size(); ++step) {
         QWidget* control = order[(start + step) % order.size()];
-        if (control->isVisibleTo(form) && control->isEnabled())
-            return control;
+        if (control->isVisibleTo(form) && control->isEnabled()) {
+            control->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
     }
-    return nullptr;
+    return false;
 }
 
 }  // namespace FormLayout
