@@ -52,8 +52,9 @@ void fitToText(QLabel* label)
 
 }  // namespace
 
-frmSplash::frmSplash(const QString& applicationFolder, const QStringList& pages)
+frmSplash::frmSplash(std::unique_ptr<Form1>& mainWindow, const QString& applicationFolder, const QStringList& pages)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+    , form1(mainWindow)
     , applicationFolder(applicationFolder)
     , pages(pages)
 {
@@ -116,7 +117,7 @@ void frmSplash::loadMainWindow()
 {
     if (form1)
         return;
-    form1 = new Form1(applicationFolder);
+    form1 = std::make_unique<Form1>(applicationFolder);
     // Its window is made now, while it is hidden, so that the hand-over only has to show it.
     form1->winId();
 }
@@ -129,5 +130,5 @@ void frmSplash::Timer1_Timer()
     // The pages open once the hand-over is done and the event loop has turned, as if Open had been
     // clicked right after it.
     if (!pages.isEmpty())
-        QTimer::singleShot(0, form1, [form = form1.data(), named = pages] { form->openNamedPages(named); });
+        QTimer::singleShot(0, form1.get(), [form = form1.get(), named = pages] { form->openNamedPages(named); });
 }
