@@ -8,8 +8,19 @@
 
 namespace {
 
+// The window toolkit's own options (of QGuiApplication, QApplication and the X11 platform), which
+// it takes out of the arguments when the application starts. They are known here too, so that a
+// mistake can be told from them before there is an application, which needs a display.
+constexpr const char* toolkitOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+    "session", "style", "stylesheet", "qmljsdebugger", "display", "geometry", "title", "icon", "name", "visual",
+};
+constexpr const char* toolkitSwitches[] = {"reverse", "widgetcount", "testability", "nograb", "dograb"};
+
 void describe(QCommandLineParser& parser)
 {
+    // The toolkit's options are words after a single dash (-platform, -style).
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
         QCoreApplication::translate("CommandLine", "A small editor for hand-written HTML pages."));
     // Qt's own help option offers --help-all too, with the toolkit's options, which only the
@@ -21,6 +32,16 @@ void describe(QCommandLineParser& parser)
         QStringLiteral("page"),
         QCoreApplication::translate("CommandLine", "The page to open once the main window is shown."),
         QStringLiteral("[page...]"));
+    for (const char* name : toolkitOptionsWithValue) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : toolkitSwitches) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
 }
 
 }  // namespace
@@ -52,15 +73,12 @@ int CommandLine::printAnswer() const
     return status;
 }
 
-bool CommandLine::asksForHelpOrVersion(int argc, char** argv)
+bool CommandLine::answersWithoutWindow(int argc, char** argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments += QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     describe(parser);
-    // The toolkit's own options (-platform, -style and the like) are still among the arguments and
-    // unknown here; whether help or the version is asked for is read all the same.
-    parser.parse(arguments);
-    return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"));
+    return !parser.parse(arguments) || parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"));
 }

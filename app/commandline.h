@@ -23,9 +23,10 @@ public:
     // Prints the answer where it belongs and gives the exit status.
     int printAnswer() const;
 
-    // Whether the program's arguments ask for help or the version. Read before any application
-    // object exists, since the window toolkit needs a display to start and these answers do not.
-    static bool asksForHelpOrVersion(int argc, char** argv);
+    // Whether the program's arguments ask for help or the version or hold a mistake. Read before
+    // any application object exists, since the window toolkit needs a display to start and these
+    // answers do not.
+    static bool answersWithoutWindow(int argc, char** argv);
 
 private:
     QStringList named;

@@ -6,17 +6,21 @@
 #include "form4.h"
 #include "frmfind.h"
 #include "frmsplash.h"
+#include "version.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QPointer>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Ostrakite"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.00"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(OSTRAKITE_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Brindlecot"));
-    if (CommandLine::asksForHelpOrVersion(argc, argv)) {
+    if (CommandLine::answersWithoutWindow(argc, argv)) {
         const QCoreApplication console(argc, argv);
         return CommandLine(QCoreApplication::arguments()).printAnswer();
     }
@@ -24,10 +28,9 @@ int main(int argc, char** argv)
     // The browser engine shares its drawing contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    // The toolkit has taken its own options out of the arguments by now.
+    // The toolkit has taken its own options out of the arguments by now, and every mistake has
+    // been answered above.
     const CommandLine commandLine(QCoreApplication::arguments());
-    if (commandLine.answersAtOnce())
-        return commandLine.printAnswer();
     // The desktop matches the program's windows to its menu entry and icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.brindlecot.Ostrakite"));
     const QString folder = QCoreApplication::applicationDirPath();
@@ -39,16 +42,20 @@ int main(int argc, char** argv)
                                 {Form1::places(), Form2::places(), Form4::places(), frmFind::places()});
     QApplication::setFont(fontChoice.choose(QApplication::font()));
 
-    new frmSplash(folder, commandLine.pages());
+    std::unique_ptr<Form1> mainWindow;
+    QPointer<frmSplash> splash = new frmSplash(mainWindow, folder, commandLine.pages());
     // Told to end from outside, the program ends as Exit ends it.
-    const EndSignals endSignals([] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* form = qobject_cast<Form1*>(window)) {
-                form->Cmdexit_Click();
-                return;
-            }
-        }
-        QCoreApplication::quit();
+    const EndSignals endSignals([&mainWindow] {
+        if (mainWindow)
+            mainWindow->Cmdexit_Click();
+        else
+            QCoreApplication::quit();
     });
-    return app.exec();
+    const int status = QApplication::exec();
+    // The way out, whichever way the program was left: every window goes while the application
+    // still stands, as the browser engine gives up its profile with the application and a page
+    // still alive then is left without it.
+    delete splash;
+    mainWindow.reset();
+    return status;
 }

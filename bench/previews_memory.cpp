@@ -22,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -33,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -105,20 +105,16 @@ int main(int argc, char** argv)
             return waitForLoad(window.view);
         });
     } else {
-        QPointer<frmSplash> splash = new frmSplash(folder.path());
-        QPointer<Form1> form;
-        while (!form || !form->isVisible()) {
-            if (splash && splash->mainWindow())
-                form = splash->mainWindow();
+        std::unique_ptr<Form1> form;
+        new frmSplash(form, folder.path());
+        while (!form || !form->isVisible())
             runFor(10);
-        }
         loaded = measure(sinceStart, previews, [&] {
             if (form->Txthtml->wholeText().isEmpty())
                 form->Txthtml->replaceWholeText(BenchPage::text(50000));
             form->cmdviewnosave->click();
             return waitForLoad(form->Wbrtest);
         });
-        delete form;
     }
     return loaded == previews ? 0 : 1;
 }

@@ -8,9 +8,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <cstring>
-
 namespace PageFile {
 namespace {
 
@@ -69,8 +66,6 @@ std::optional<Failure> writeInPlace(const QString& path, const QByteArray& bytes
 
 ReadResult read(const QString& path)
 {
-    if (QFileInfo(path).isDir())
-        return failed(path, QString::fromLocal8Bit(std::strerror(EISDIR)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failed(path, file.errorString());

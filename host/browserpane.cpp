@@ -1,5 +1,6 @@
 #include "browserpane.h"
 
+#include "panemenu.h"
 #include "panepage.h"
 #include "requestfilter.h"
 
@@ -26,6 +27,7 @@ BrowserPane::BrowserPane(QWidget* parent)
 {
     panePage->setUrlRequestInterceptor(filter);
     setPage(panePage);
+    new PaneMenu(this);
 
     note->setObjectName(QStringLiteral("StoppedNote"));
     note->setAlignment(Qt::AlignCenter);

@@ -129,6 +129,8 @@ void CodeBox::replaceWholeText(const QString& text)
     const QByteArray utf8 = text.toUtf8();
     SendScintilla(SCI_SETTARGETRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
+    // The tracked scroll width only ever grows; the new text starts it afresh.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
     SendScintilla(SCI_GOTOPOS, 0UL);
 }
 

@@ -67,7 +67,11 @@ void apply(QWidget* form, std::span<const ControlPlace> places)
 {
     for (const ControlPlace& place : places) {
         auto* control = form->findChild<QWidget*>(QString::fromLatin1(place.name));
-        Q_ASSERT_X(control && isOfKind(control, place.kind), "FormLayout::apply", place.name);
+        // A table that names a control its form does not hold is a fault of the program's own,
+        // checked in every build so that the tests meet it at once.
+        if (!control || !isOfKind(control, place.kind))
+            qFatal("FormLayout::apply: %s holds no control %s of the kind its table says",
+                   qPrintable(form->objectName()), place.name);
         control->setGeometry(pixels(place.left), pixels(place.top), pixels(place.width), pixels(place.height));
         if (place.caption) {
             const QString caption = QString::fromLatin1(place.caption);
@@ -86,7 +90,7 @@ void apply(QWidget* form, std::span<const ControlPlace> places)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-QWidget* nextInFocusOrder(QWidget* form, std::span<const ControlPlace> places, bool next)
+bool moveFocus(QWidget* form, std::span<const ControlPlace> places, bool next)
 {
     std::vector<QWidget*> order = focusOrder(form, places);
     if (!next)
@@ -100,10 +104,12 @@ QWidget* nextInFocusOrder(QWidget* form, std::span<const ControlPlace> places, b
     const std::size_t start = holder == order.end() ? order.size() - 1 : holder - order.begin();
     for (std::size_t step = 1; step <= order.size(); ++step) {
         QWidget* control = order[(start + step) % order.size()];
-        if (control->isVisibleTo(form) && control->isEnabled())
-            return control;
+        if (control->isVisibleTo(form) && control->isEnabled()) {
+            control->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
     }
-    return nullptr;
+    return false;
 }
 
 }  // namespace FormLayout

@@ -37,10 +37,10 @@ Control* make(QWidget* container, const char* name)
 // Gives each named child of the form its place, size and caption, and chains the focus order.
 void apply(QWidget* form, std::span<const ControlPlace> places);
 
-// The control that takes the focus after the one holding it (before it, when next is false), in
-// the form's focus order. Hidden and disabled controls are passed over, a control whose focus
-// lies on a child of its own (the browser pane) counts as holding it, and the order comes round
-// at its ends. Null when no control can take the focus.
-QWidget* nextInFocusOrder(QWidget* form, std::span<const ControlPlace> places, bool next);
+// Gives the focus to the control after the one holding it (before it, when next is false), in the
+// form's focus order. Hidden and disabled controls are passed over, a control whose focus lies on
+// a child of its own (the browser pane) counts as holding it, and the order comes round at its
+// ends. False when no control can take the focus.
+bool moveFocus(QWidget* form, std::span<const ControlPlace> places, bool next);
 
 }  // namespace FormLayout

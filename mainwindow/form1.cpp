@@ -1,6 +1,6 @@
 #include "form1.h"
 
-#include "browserpane.h"
+#include "buttonkeys.h"
 #include "caption.h"
 #include "codebox.h"
 #include "codekeys.h"
@@ -10,10 +10,10 @@
 #include "form2.h"
 #include "form4.h"
 #include "formlayout.h"
+#include "headingbox.h"
 #include "linedialog.h"
 #include "messagebox.h"
 #include "module1.h"
-#include "narrowarrowstyle.h"
 #include "pagedrops.h"
 #include "pagefile.h"
 #include "pagetexts.h"
@@ -24,9 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 
 namespace {
 
@@ -59,21 +57,6 @@ constexpr ControlPlace form1Layout[] = {
     {"CmdSave", ControlKind::Button, 120, 1440, 975, 495, 8, "Save"},
     {"CmdSaveAs", ControlKind::Button, 120, 2040, 975, 495, 7, "Save As"},
     {"Cmdexit", ControlKind::Button, 120, 2640, 975, 495, 6, "Exit"},
-};
-
-// Keys that click a button, as in the editors people already use. New, Exit and Print Code have
-// none: a slip of the fingers would discard the code or waste paper without a question.
-struct ButtonKey {
-    const char* button;
-    QKeyCombination key;
-};
-constexpr ButtonKey form1Keys[] = {
-    {"CmdSave", QKeyCombination(Qt::ControlModifier, Qt::Key_S)},
-    {"CmdSaveAs", QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S)},
-    {"CmdOpen", QKeyCombination(Qt::ControlModifier, Qt::Key_O)},
-    {"cmdviewnosave", QKeyCombination(Qt::Key_F5)},
-    {"Cmdviewsave", QKeyCombination(Qt::ShiftModifier, Qt::Key_F5)},
-    {"CmdTutorial", QKeyCombination(Qt::Key_F1)},
 };
 
 constexpr int clientWidth = 10230;
@@ -114,7 +97,7 @@ Form1::Form1(const QString& applicationFolder)
     Cmdbrtag = make<QPushButton>(FrmToolbox, "Cmdbrtag");
     CmdParatag = make<QPushButton>(FrmToolbox, "CmdParatag");
     CmdTutorial = make<QPushButton>(FrmToolbox, "CmdTutorial");
-    CboHtags = make<QComboBox>(FrmToolbox, "CboHtags");
+    CboHtags = make<HeadingBox>(FrmToolbox, "CboHtags");
     CmdHtag = make<QPushButton>(FrmToolbox, "CmdHtag");
     CmdScript = make<QPushButton>(FrmToolbox, "CmdScript");
     CmdTable = make<QPushButton>(FrmToolbox, "CmdTable");
@@ -130,20 +113,6 @@ Form1::Form1(const QString& applicationFolder)
     GoToLine = new LineDialog(this);
     codeKeys = new CodeKeys(this, GoToLine);
     codeKeys->serve(Txthtml);
-
-    CboHtags->setEditable(true);
-    // The box is drawn only a few letters wide: a narrower arrow leaves its edit part room for one.
-    auto* narrowArrow = new NarrowArrowStyle;
-    narrowArrow->setParent(this);
-    CboHtags->setStyle(narrowArrow);
-    CboHtags->setInsertPolicy(QComboBox::NoInsert);
-    CboHtags->setCompleter(nullptr);
-    CboHtags->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                        QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")});
-    CboHtags->setCurrentIndex(-1);
-    // Only a choice from the list counts: what is typed into the box is never taken as a level.
-    disconnect(CboHtags->lineEdit(), &QLineEdit::returnPressed, CboHtags, nullptr);
-    disconnect(CboHtags->lineEdit(), &QLineEdit::editingFinished, CboHtags, nullptr);
 
     FormLayout::apply(this, form1Layout);
     // These buttons overlap the frames and stand in front of them.
@@ -180,13 +149,7 @@ Form1::Form1(const QString& applicationFolder)
     connect(CmdTable, &QPushButton::clicked, this, &Form1::CmdTable_Click);
     connect(CmdScript, &QPushButton::clicked, this, &Form1::CmdScript_Click);
 
-    // A key works wherever the focus is in the window, the code box and the browser pane included.
-    for (const ButtonKey& buttonKey : form1Keys) {
-        auto* button = findChild<QPushButton*>(QString::fromLatin1(buttonKey.button));
-        auto* shortcut = new QShortcut(QKeySequence(buttonKey.key), this);
-        connect(shortcut, &QShortcut::activated, button, &QPushButton::click);
-        button->setToolTip(tr("%1 (%2)").arg(button->text(), shortcut->key().toString(QKeySequence::NativeText)));
-    }
+    ButtonKeys::attach(this);
     new PageDrops(this, [this](const QStringList& paths) { openNamedPages(paths); });
 
     Form_Load();
@@ -196,11 +159,7 @@ bool Form1::focusNextPrevChild(bool next)
 {
     // The window's own order holds the browser pane, whose engine swaps the child that takes its
     // focus as renderers come and go, so Tab follows the layout table rather than the widget chain.
-    QWidget* control = FormLayout::nextInFocusOrder(this, form1Layout, next);
-    if (!control)
-        return QWidget::focusNextPrevChild(next);
-    control->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return true;
+    return FormLayout::moveFocus(this, form1Layout, next) || QWidget::focusNextPrevChild(next);
 }
 
 void Form1::Form_Load()

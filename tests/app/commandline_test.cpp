@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "version.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +53,8 @@ TEST(CommandLine, AnswersHelpTheVersionAndMistakesAsCommandLinePrograms)
     const std::vector<Case> cases = {
         {line({"--help"}), "[options] [page...]", 0},
         {line({"-h", "page.htm"}), "-v, --version", 0},
-        {line({"--version"}), "Ostrakite 1.00\n", 0},
-        {line({"-v"}), "Ostrakite 1.00\n", 0},
+        {line({"--version"}), "Ostrakite " OSTRAKITE_VERSION "\n", 0},
+        {line({"-v"}), "Ostrakite " OSTRAKITE_VERSION "\n", 0},
         {line({"--bogus", "page.htm"}), "ostrakite: Unknown option 'bogus'.\nTry 'ostrakite --help'", 1},
         // Only the running toolkit could list its own options, so none is offered for them.
         {line({"--help-all"}), "Unknown option 'help-all'", 1},
@@ -68,36 +69,54 @@ TEST(CommandLine, AnswersHelpTheVersionAndMistakesAsCommandLinePrograms)
     }
 }
 
-TEST(CommandLine, TellsHelpAndVersionApartBeforeTheToolkitHasTakenItsOptions)
+TEST(CommandLine, TellsWhatItAnswersAtOnceBeforeTheToolkitHasTakenItsOptions)
 {
     struct Case {
         std::vector<const char*> argv;
-        bool asks;
+        bool answers;
     };
     const Case cases[] = {
         {{"ostrakite", "-platform", "offscreen", "--help"}, true},
         {{"ostrakite", "-style", "fusion", "-v"}, true},
         {{"ostrakite", "page.htm", "--version"}, true},
+        {{"ostrakite", "-platform", "offscreen", "--bogus"}, true},
+        {{"ostrakite", "page.htm", "-x"}, true},
+        {{"ostrakite", "-platform"}, true},
         {{"ostrakite", "-platform", "offscreen", "page.htm"}, false},
+        {{"ostrakite", "--platform=xcb", "-style=fusion", "-reverse", "-qwindowtitle", "A title", "page.htm"}, false},
+        {{"ostrakite", "-display", ":1", "-geometry", "800x600", "-name", "ostrakite"}, false},
         {{"ostrakite"}, false},
     };
     for (const Case& c : cases) {
         std::vector<char*> argv;
         for (const char* argument : c.argv)
             argv.push_back(const_cast<char*>(argument));
-        EXPECT_EQ(CommandLine::asksForHelpOrVersion(int(argv.size()), argv.data()), c.asks) << c.argv.back();
+        EXPECT_EQ(CommandLine::answersWithoutWindow(int(argv.size()), argv.data()), c.answers) << c.argv.back();
     }
 }
 
-TEST(CommandLine, TheProgramAnswersHelpAndItsVersionWithoutADisplay)
+TEST(CommandLine, TheToolkitsOwnOptionsAreNeitherPagesNorOfferedInTheHelp)
+{
+    const CommandLine commandLine(line({"-style", "fusion", "-geometry", "800x600", "page.htm"}), QStringLiteral("/tmp"));
+    EXPECT_FALSE(commandLine.answersAtOnce());
+    EXPECT_EQ(commandLine.pages(), QStringList{QStringLiteral("/tmp/page.htm")});
+    const QString help = CommandLine(line({"--help"})).answer();
+    for (const char* toolkit : {"platform", "style", "geometry", "reverse"})
+        EXPECT_FALSE(help.contains(QString::fromLatin1(toolkit))) << help.toStdString();
+}
+
+TEST(CommandLine, TheProgramAnswersHelpItsVersionAndMistakesWithoutADisplay)
 {
     struct Case {
         const char* argument;
+        int exitStatus;
         const char* output;
+        const char* error;
     };
     const Case cases[] = {
-        {"--help", "Usage: "},
-        {"--version", "Ostrakite 1.00\n"},
+        {"--help", 0, "Usage: ", ""},
+        {"--version", 0, "Ostrakite " OSTRAKITE_VERSION "\n", ""},
+        {"--bogus", 1, "", "ostrakite: Unknown option 'bogus'.\nTry 'ostrakite --help' for more information.\n"},
     };
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -110,8 +129,9 @@ TEST(CommandLine, TheProgramAnswersHelpAndItsVersionWithoutADisplay)
                       {QString::fromLatin1(c.argument)});
         ASSERT_TRUE(program.waitForFinished(30000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 0);
-        EXPECT_TRUE(program.readAllStandardOutput().startsWith(c.output));
-        EXPECT_EQ(program.readAllStandardError(), QByteArray());
+        EXPECT_EQ(program.exitCode(), c.exitStatus);
+        const QByteArray output = program.readAllStandardOutput();
+        EXPECT_TRUE(output.startsWith(c.output) && (output.isEmpty() == !*c.output)) << output.toStdString();
+        EXPECT_EQ(program.readAllStandardError().toStdString(), c.error);
     }
 }

@@ -1,3 +1,5 @@
+#include "version.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -7,7 +9,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // As the program names itself.
     QCoreApplication::setApplicationName(QStringLiteral("Ostrakite"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.00"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(OSTRAKITE_VERSION));
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

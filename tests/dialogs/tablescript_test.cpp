@@ -118,6 +118,28 @@ TEST_F(TableScriptTest, BothDialogsAreSizable)
     expectSizableWithTitleButtons(script);
 }
 
+TEST_F(TableScriptTest, BothDialogsKeepEveryControlWhereItIsWhenResizedAndArePlacedByTheWindowSystem)
+{
+    for (QWidget* dialog : std::initializer_list<QWidget*>{openTable(), openScript()}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        // The program never places them itself: where they open is the window system's choice.
+        EXPECT_FALSE(dialog->testAttribute(Qt::WA_Moved));
+
+        std::vector<std::pair<QWidget*, QRect>> before;
+        for (QWidget* control : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            before.emplace_back(control, control->geometry());
+        ASSERT_GE(before.size(), 3u);
+        for (const QSize size : {QSize(900, 700), QSize(200, 100)}) {
+            dialog->resize(size);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(dialog->size(), size);
+            for (const auto& [control, rect] : before)
+                EXPECT_EQ(control->geometry(), rect) << control->objectName().toStdString();
+        }
+    }
+}
+
 TEST_F(TableScriptTest, AddToPageRightAfterTableCodeAddsTheSkeletonAtTheMainCaret)
 {
     putMainCaret(QStringLiteral("<BODY></BODY>"), 6);

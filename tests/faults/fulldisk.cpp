@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <string>
 #include <sched.h>
 #include <unistd.h>
@@ -102,5 +101,5 @@ void FullDisk::fill()
 
 QString FullDisk::reason() const
 {
-    return QString::fromLocal8Bit(std::strerror(kind == Kind::SmallFileSystem ? ENOSPC : EFBIG));
+    return qt_error_string(kind == Kind::SmallFileSystem ? ENOSPC : EFBIG);
 }

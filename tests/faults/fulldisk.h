@@ -35,7 +35,7 @@ public:
     QString folder() const { return pages; }
     // Leaves only `room` bytes to write: the free space, or the size a file may grow to.
     void fill();
-    // The system's words for a write that meets the full disk.
+    // The system's words for a write that meets the full disk, as the toolkit gives them.
     QString reason() const;
 
 private:

@@ -11,6 +11,7 @@
 #include "pagefile.h"
 #include "pagetexts.h"
 #include "programfolder.h"
+#include "scriptedperson.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +27,6 @@
 #include <sys/stat.h>
 
 #include <climits>
-#include <cstring>
-#include <deque>
 #include <functional>
 #include <map>
 #include <thread>
@@ -37,9 +36,18 @@
 
 namespace {
 
+// The system's words for an error, as the toolkit gives them: its own for the common ones.
 QString systemReason(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return qt_error_string(error);
+}
+
+// The toolkit's words for a folder opened as a file.
+QString folderReason()
+{
+    QFile folder(QDir::tempPath());
+    folder.open(QIODevice::ReadOnly);
+    return folder.errorString();
 }
 
 // Every file below a folder with its bytes, links as links.
@@ -73,31 +81,13 @@ void PrintTo(const Window& w, std::ostream* os)
 }
 
 // A main window with a program folder of its own, where the person in front of the file dialog and
-// the message box answers from a script. `whileTheDialogIsOpen` runs after the person has chosen
-// and before the command goes on, as another program changing the disk at that moment would.
+// the message box answers from a script; its `whileTheDialogIsOpen` changes the disk between the
+// dialog and the command, as another program would.
 class Editor {
 public:
-    Editor()
-    {
-        form.CDBAll->setChooser([this](const FileDialog::Request&) -> std::optional<QString> {
-            if (answers.empty()) {
-                ADD_FAILURE() << "a dialog nobody expected";
-                return std::nullopt;
-            }
-            const auto answer = answers.front();
-            answers.pop_front();
-            if (whileTheDialogIsOpen)
-                std::exchange(whileTheDialogIsOpen, nullptr)();
-            return answer;
-        });
-        form.MsgBox->setResponder([this](const MessageBox::Message& message) {
-            messages.push_back(message);
-            return true;
-        });
-        EXPECT_TRUE(showsSoon(PageFile::startPagePath(folder.path())));
-    }
+    Editor() { EXPECT_TRUE(showsSoon(PageFile::startPagePath(folder.path()))); }
 
-    ~Editor() { EXPECT_TRUE(answers.empty()) << "a dialog that was expected did not come"; }
+    ~Editor() { EXPECT_TRUE(person.answers.empty()) << "a dialog that was expected did not come"; }
 
     QString preview() const { return PageFile::previewCopyPath(folder.path()); }
 
@@ -110,33 +100,31 @@ public:
 
     void open(const QString& path)
     {
-        answers.push_back(path);
+        person.answers.push_back(path);
         form.CmdOpen->click();
-        ASSERT_TRUE(messages.empty()) << messages.front().text.toStdString();
+        ASSERT_TRUE(person.messages.empty()) << person.messages.front().text.toStdString();
         ASSERT_TRUE(showsSoon(preview()));
     }
 
     void saveAs(const QString& path)
     {
-        answers.push_back(path);
+        person.answers.push_back(path);
         form.CmdSaveAs->click();
     }
 
     // The one message the last command gave names the file and gives the system's reason.
     void expectReported(const char* what, const QString& file, const QString& reason)
     {
-        ASSERT_EQ(messages.size(), 1u);
+        ASSERT_EQ(person.messages.size(), 1u);
         const QString head = QString::fromLatin1(what).arg(QDir::toNativeSeparators(file));
-        EXPECT_EQ(messages[0].text.toStdString(), (head + QStringLiteral("\n\n") + reason).toStdString());
-        EXPECT_FALSE(messages[0].offersCancel);
-        messages.clear();
+        EXPECT_EQ(person.messages[0].text.toStdString(), (head + QStringLiteral("\n\n") + reason).toStdString());
+        EXPECT_FALSE(person.messages[0].offersCancel);
+        person.messages.clear();
     }
 
     ProgramFolder folder;
     Form1 form{folder.path()};
-    std::deque<std::optional<QString>> answers;
-    std::function<void()> whileTheDialogIsOpen;
-    std::vector<MessageBox::Message> messages;
+    ScriptedPerson person{form};
 };
 
 const char* const notOpened = "The file %1 could not be opened.";
@@ -161,7 +149,7 @@ TEST(WindowFaults, APageChangedBetweenTheDialogAndTheReadIsReportedAndChangesNot
              QDir().mkdir(page);
          },
          {},
-         systemReason(EISDIR)},
+         folderReason()},
         // A pipe measures as empty and then gives more than the limit, as a page that grows past
         // the limit after it was measured does.
         {"grown past the limit",
@@ -198,8 +186,8 @@ TEST(WindowFaults, APageChangedBetweenTheDialogAndTheReadIsReportedAndChangesNot
         put(second, "<HTML>second</HTML>");
         QSignalSpy loads(e.form.Wbrtest, &QWebEngineView::loadStarted);
 
-        e.whileTheDialogIsOpen = [&] { c.change(second); };
-        e.answers.push_back(second);
+        e.person.whileTheDialogIsOpen = [&] { c.change(second); };
+        e.person.answers.push_back(second);
         e.form.CmdOpen->click();
         if (writer.joinable())
             writer.join();
@@ -207,8 +195,8 @@ TEST(WindowFaults, APageChangedBetweenTheDialogAndTheReadIsReportedAndChangesNot
         if (c.message.isEmpty()) {
             e.expectReported(notOpened, second, c.reason);
         } else {
-            ASSERT_EQ(e.messages.size(), 1u);
-            EXPECT_EQ(e.messages[0].text, c.message);
+            ASSERT_EQ(e.person.messages.size(), 1u);
+            EXPECT_EQ(e.person.messages[0].text, c.message);
         }
         EXPECT_EQ(e.window(), before);
         EXPECT_EQ(contents(e.preview()), previewBefore);
@@ -286,7 +274,7 @@ TEST(WindowFaults, AWritablePageInAReadOnlyFolderIsSavedByEverySaveCommand)
     EXPECT_EQ(contents(page), QByteArray("<HTML>by View Below and Save File</HTML>\r\n"));
     EXPECT_TRUE(e.showsSoon(page));
 
-    EXPECT_TRUE(e.messages.empty());
+    EXPECT_TRUE(e.person.messages.empty());
     EXPECT_EQ(QDir(pages.filePath(QStringLiteral("locked"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("page.htm")});
 }
@@ -313,7 +301,7 @@ TEST(WindowFaults, APageOpenedAndSavedThroughASymbolicLinkKeepsTheLink)
     EXPECT_TRUE(e.showsSoon(link));
     e.saveAs(otherLink);
 
-    EXPECT_TRUE(e.messages.empty());
+    EXPECT_TRUE(e.person.messages.empty());
     EXPECT_EQ(QFile::symLinkTarget(link), target);
     EXPECT_EQ(QFile::symLinkTarget(otherLink), other);
     EXPECT_EQ(contents(target), QByteArray("<HTML>saved</HTML>\r\n"));
@@ -369,7 +357,7 @@ TEST(WindowFaults, NamesWithBlanksOtherLettersAndTheMostBytesAreSavedAndOpenedWh
         e.open(path);
         EXPECT_EQ(e.form.Txthtml->wholeText(), text + QStringLiteral("\r\n"));
         EXPECT_EQ(e.form.windowTitle(), Caption::forPath(path));
-        EXPECT_TRUE(e.messages.empty());
+        EXPECT_TRUE(e.person.messages.empty());
     }
 }
 
@@ -397,7 +385,7 @@ TEST(WindowFaults, NamesTooLongForTheSystemAreRefusedWithAMessageNeverCutShort)
         SCOPED_TRACE(path.size());
         e.saveAs(path);
         e.expectReported(notSaved, path, systemReason(ENAMETOOLONG));
-        e.answers.push_back(path);
+        e.person.answers.push_back(path);
         e.form.CmdOpen->click();
         e.expectReported(notOpened, path, systemReason(ENAMETOOLONG));
         EXPECT_EQ(e.window(), before);

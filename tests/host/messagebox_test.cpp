@@ -1,39 +1,22 @@
 #include "messagebox.h"
+#include "scriptedperson.h"
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-
-namespace {
-
-// Answers the real message box once it is up, pressing the given button.
-void answerWith(QMessageBox::StandardButton button, QMessageBox::StandardButtons* buttonsSeen, QString* textSeen)
-{
-    QTimer::singleShot(0, [=] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        *buttonsSeen = box->standardButtons();
-        *textSeen = box->text();
-        box->button(button)->click();
-    });
-}
-
-}  // namespace
 
 TEST(MessageBox, InformShowsTheTextWithAnOkButtonOnly)
 {
     QWidget owner;
     MessageBox box(&owner);
-    QMessageBox::StandardButtons buttons;
-    QString text;
-    answerWith(QMessageBox::Ok, &buttons, &text);
+    ScriptedPerson person;
+    person.willPress(QMessageBox::Ok);
     box.inform(QStringLiteral("The file is too large to open."));
-    EXPECT_EQ(text, QStringLiteral("The file is too large to open."));
-    EXPECT_EQ(buttons, QMessageBox::Ok);
+    ASSERT_TRUE(person.messageBoxSeen);
+    EXPECT_EQ(person.messageBoxSeen->text, QStringLiteral("The file is too large to open."));
+    EXPECT_EQ(person.messageBoxSeen->buttons, QMessageBox::Ok);
 }
 
 TEST(MessageBox, ConfirmTellsOkFromCancel)
@@ -41,11 +24,11 @@ TEST(MessageBox, ConfirmTellsOkFromCancel)
     QWidget owner;
     MessageBox box(&owner);
     for (const auto button : {QMessageBox::Ok, QMessageBox::Cancel}) {
-        QMessageBox::StandardButtons buttons;
-        QString text;
-        answerWith(button, &buttons, &text);
+        ScriptedPerson person;
+        person.willPress(button);
         EXPECT_EQ(box.confirm(QStringLiteral("Go on?")), button == QMessageBox::Ok);
-        EXPECT_EQ(buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        ASSERT_TRUE(person.messageBoxSeen);
+        EXPECT_EQ(person.messageBoxSeen->buttons, QMessageBox::Ok | QMessageBox::Cancel);
     }
 }
 
@@ -54,12 +37,12 @@ TEST(MessageBox, AskTellsYesFromNoAndYesIsTheDefault)
     QWidget owner;
     MessageBox box(&owner);
     for (const auto button : {QMessageBox::Yes, QMessageBox::No}) {
-        QMessageBox::StandardButtons buttons;
-        QString text;
-        answerWith(button, &buttons, &text);
+        ScriptedPerson person;
+        person.willPress(button);
         EXPECT_EQ(box.ask(QStringLiteral("Restore?")), button == QMessageBox::Yes);
-        EXPECT_EQ(buttons, QMessageBox::Yes | QMessageBox::No);
-        EXPECT_EQ(text, QStringLiteral("Restore?"));
+        ASSERT_TRUE(person.messageBoxSeen);
+        EXPECT_EQ(person.messageBoxSeen->buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(person.messageBoxSeen->text, QStringLiteral("Restore?"));
     }
     // Return answers with the default button.
     bool answered = false;

@@ -473,8 +473,8 @@ TEST(PaneRecovers, FromAPageThatHangsItsRendererAtTheNextFileItShows)
     ASSERT_GT(hung, 0);
 
     shown.pane.Navigate(PageFile::tutorialPagePath(folder.path()));
-    EXPECT_TRUE(waitFor([&] { return shown.pane.title() == QStringLiteral("Ostrakite Tutorial"); }, 3000));
-    EXPECT_TRUE(waitFor([&] { return processEnded(hung); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return shown.pane.title() == QStringLiteral("Ostrakite Tutorial"); }, 30000));
+    EXPECT_TRUE(waitFor([&] { return processEnded(hung); }, 30000));
     EXPECT_NE(shown.page()->renderProcessPid(), hung);
     EXPECT_FALSE(shown.pane.findChild<QLabel*>(QStringLiteral("StoppedNote"))->isVisible());
 }

@@ -5,11 +5,12 @@
 # user's data folder, since an installed program's folder cannot be written.
 # With CI=true (a machine thrown away afterwards) the package is installed with apt; otherwise it
 # is unpacked into a scratch folder and the system is left untouched.
-# Usage: run.sh BUILD_DIR [CPACK]
+# Usage: run.sh BUILD_DIR CPACK VERSION, VERSION as --version shows it.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
-cpack=${2:-cpack}
+cpack=$2
+shown_version=$3
 here=$(cd "$(dirname "$0")" && pwd)
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -61,9 +62,11 @@ desktop-file-validate "$root/usr/share/applications/com.brindlecot.Ostrakite.des
 # The command answers --version as command-line programs do, without a display.
 version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/ostrakite" --version) ||
   fail "ostrakite --version failed without a display"
-[ "$version" = "Ostrakite 1.00" ] || fail "ostrakite --version answered \"$version\""
+[ "$version" = "Ostrakite $shown_version" ] || fail "ostrakite --version answered \"$version\""
 report=$(appstreamcli validate --no-net "$root/usr/share/metainfo/com.brindlecot.Ostrakite.metainfo.xml") ||
   { echo "$report"; fail "the installed metainfo is not valid"; }
+grep -q "<release version=\"$(dpkg-deb -f "$deb" Version)\"" "$root/usr/share/metainfo/com.brindlecot.Ostrakite.metainfo.xml" ||
+  fail "the metainfo does not name the package's version as its release"
 # The whole unpacked tree too: the metainfo's menu entry must be in the package.
 if [ -n "$root" ]; then
   report=$(appstreamcli validate-tree --no-net "$root") || { echo "$report"; fail "the package's AppStream data is not valid"; }

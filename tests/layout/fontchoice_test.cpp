@@ -213,7 +213,8 @@ TEST_F(FontChoiceTest, TheToolkitsOwnDefaultCutsTheMailCaptionAndAPlainArrowHide
 TEST_F(FontChoiceTest, TheSplashKeepsItsOwnFonts)
 {
     QApplication::setFont(chosenFor(QFont(QStringLiteral("DejaVu Sans"), 11)));
-    auto* splash = new frmSplash(folder.path());
+    std::unique_ptr<Form1> mainWindow;
+    auto* splash = new frmSplash(mainWindow, folder.path());
     splash->Timer1->stop();
     EXPECT_EQ(splash->lblProductName->font().family(), QStringLiteral("Arial"));
     EXPECT_DOUBLE_EQ(splash->lblProductName->font().pointSizeF(), 32.25);

@@ -1,13 +1,12 @@
 #include "codebox.h"
 #include "cp1252codec.h"
-#include "filedialog.h"
 #include "form1.h"
 #include "form2.h"
 #include "form4.h"
-#include "messagebox.h"
 #include "pagelexer.h"
 #include "pagescript.h"
 #include "programfolder.h"
+#include "scriptedperson.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +19,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <set>
 
@@ -237,16 +235,8 @@ TEST_F(Colouring, KeepsEveryByteAndLineEndOfAnOpenedPage)
     const QString page = pages.filePath(QStringLiteral("all.htm"));
     const QString copy = pages.filePath(QStringLiteral("copy.htm"));
     put(page, bytes);
-    std::deque<QString> answers{page, copy};
-    form.CDBAll->setChooser([&](const FileDialog::Request&) -> std::optional<QString> {
-        const QString answer = answers.front();
-        answers.pop_front();
-        return answer;
-    });
-    form.MsgBox->setResponder([](const MessageBox::Message& message) {
-        ADD_FAILURE() << message.text.toStdString();
-        return true;
-    });
+    ScriptedPerson person(form);
+    person.answers = {page, copy};
 
     form.CmdOpen->click();
     // Coloured and drawn, the whole page, not only what the box shows.
@@ -254,6 +244,7 @@ TEST_F(Colouring, KeepsEveryByteAndLineEndOfAnOpenedPage)
     form.Txthtml->grab();
     form.CmdSaveAs->click();
 
+    EXPECT_EQ(person.messageTexts(), QStringList());
     EXPECT_EQ(contents(copy), bytes + "\r\n");
 }
 

@@ -6,26 +6,22 @@
 #include "pagefile.h"
 #include "pagetexts.h"
 #include "programfolder.h"
+#include "scriptedperson.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QWebEnginePage>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -64,24 +60,7 @@ void PrintTo(const Window& w, std::ostream* os)
 // front of the file dialog and the message box answers from a script.
 class Editor {
 public:
-    Editor()
-    {
-        form.CDBAll->setChooser([this](const FileDialog::Request& request) -> std::optional<QString> {
-            asked.push_back(request);
-            if (answers.empty()) {
-                ADD_FAILURE() << "a dialog nobody expected: " << request.title.toStdString();
-                return std::nullopt;
-            }
-            const auto answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
-        form.MsgBox->setResponder([this](const MessageBox::Message& message) {
-            messages.push_back(message);
-            return okToQuestions;
-        });
-        EXPECT_TRUE(showsSoon(PageFile::startPagePath(folder.path())));
-    }
+    Editor() { EXPECT_TRUE(showsSoon(PageFile::startPagePath(folder.path()))); }
 
     ~Editor()
     {
@@ -90,7 +69,7 @@ public:
         QFile::setPermissions(pages.path(), readWrite);
         QFile::setPermissions(lockedDataHome.path(), readWrite);
         qputenv("XDG_DATA_HOME", dataHome);
-        EXPECT_TRUE(answers.empty()) << "a dialog that was expected did not come";
+        EXPECT_TRUE(person.answers.empty()) << "a dialog that was expected did not come";
     }
 
     QString page(const QString& name) const { return pages.filePath(name); }
@@ -137,9 +116,9 @@ public:
     // Opens a page through the dialog; the pane then shows its preview copy.
     void open(const QString& path)
     {
-        answers.push_back(path);
+        person.answers.push_back(path);
         form.CmdOpen->click();
-        ASSERT_TRUE(messages.empty()) << messages.front().text.toStdString();
+        ASSERT_TRUE(person.messages.empty()) << person.messages.front().text.toStdString();
         ASSERT_TRUE(showsSoon(preview()));
     }
 
@@ -158,10 +137,7 @@ public:
     QTemporaryDir lockedDataHome;
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
     Form1 form{folder.path()};
-    std::deque<std::optional<QString>> answers;
-    std::vector<FileDialog::Request> asked;
-    std::vector<MessageBox::Message> messages;
-    bool okToQuestions = true;
+    ScriptedPerson person{form};
 };
 
 }  // namespace
@@ -176,33 +152,59 @@ TEST(FileCommands, NewAfterNewPutsTheTemplateBackWithoutAsking)
 
     EXPECT_EQ(e.window(), (Window{QStringLiteral("Ostrakite - Untitled"), PageTexts::newPage(), true,
                                   fileUrl(e.startPage())}));
-    EXPECT_TRUE(e.asked.empty());
-    EXPECT_TRUE(e.messages.empty());
+    EXPECT_TRUE(e.person.asked.empty());
+    EXPECT_TRUE(e.person.messages.empty());
+}
+
+TEST(FileCommands, NewAfterAPageWithALongLineScrollsNoWiderThanTheTemplate)
+{
+    Editor e;
+    e.form.show();
+    e.form.CmdNew->click();
+    QScrollBar* across = e.form.Txthtml->horizontalScrollBar();
+    e.form.Txthtml->grab();
+    const int templateRange = across->maximum();
+
+    put(e.page("wide.htm"), "<HTML>" + QByteArray(5000, 'w') + "</HTML>");
+    e.open(e.page("wide.htm"));
+    e.form.Txthtml->grab();
+    ASSERT_GT(across->maximum(), 10 * e.form.Txthtml->width());
+    across->setValue(across->maximum());
+
+    e.form.CmdNew->click();
+    e.form.Txthtml->grab();
+    EXPECT_EQ(across->maximum(), templateRange);
+    EXPECT_EQ(across->value(), 0);
+
+    // And it follows the page's longest line again from there.
+    e.form.Txthtml->insertAtCaret(QString(3000, QLatin1Char('n')));
+    e.form.Txthtml->grab();
+    EXPECT_GT(across->maximum(), 5 * e.form.Txthtml->width());
 }
 
 TEST(FileCommands, SaveAfterNewAsksOnceAndTheNextSaveWritesWithoutAsking)
 {
     Editor e;
     e.form.CmdNew->click();
-    e.answers.push_back(e.page("first.htm"));
+    e.person.answers.push_back(e.page("first.htm"));
     e.form.CmdSave->click();
 
-    ASSERT_EQ(e.asked.size(), 1u);
-    EXPECT_EQ(e.asked[0].mode, FileDialog::Mode::Save);
-    EXPECT_EQ(e.asked[0].title, QStringLiteral("Save File As"));
-    EXPECT_EQ(e.asked[0].fileName, QString());
+    ASSERT_EQ(e.person.asked.size(), 1u);
+    EXPECT_EQ(e.person.asked[0].mode, FileDialog::Mode::Save);
+    EXPECT_EQ(e.person.asked[0].title, QStringLiteral("Save File As"));
+    EXPECT_EQ(e.person.asked[0].fileName, QString());
     EXPECT_EQ(contents(e.page("first.htm")), PageTexts::newPage().toLatin1() + "\r\n");
     EXPECT_EQ(e.form.windowTitle(), QStringLiteral("Ostrakite - ") + e.page("first.htm"));
 
     e.form.Txthtml->replaceWholeText(QString::fromUtf8("café € “quoted”\n\rlast  "));
     e.form.CmdSave->click();
 
-    EXPECT_EQ(e.asked.size(), 1u);
+    EXPECT_EQ(e.person.asked.size(), 1u);
     // Windows-1252 bytes, the line ends as typed, trailing blanks kept, and one CR LF added.
     EXPECT_EQ(contents(e.page("first.htm")), QByteArray("caf\xE9 \x80 \x93quoted\x94\n\rlast  \r\n"));
     EXPECT_EQ(e.form.windowTitle(), QStringLiteral("Ostrakite - ") + e.page("first.htm"));
     EXPECT_EQ(e.form.Wbrtest->url(), fileUrl(e.startPage()));
-    EXPECT_TRUE(e.messages.empty());
+    EXPECT_TRUE(e.person.messages.empty());
 }
 
 TEST(FileCommands, WithTheBareCaptionBothSavesAskForAName)
@@ -212,12 +214,12 @@ TEST(FileCommands, WithTheBareCaptionBothSavesAskForAName)
         Editor e;
         ASSERT_EQ(e.form.windowTitle(), QStringLiteral("Ostrakite"));
         e.form.Txthtml->replaceWholeText(QStringLiteral("<HTML></HTML>"));
-        e.answers.push_back(e.page("named.htm"));
+        e.person.answers.push_back(e.page("named.htm"));
 
         (view ? e.form.Cmdviewsave : e.form.CmdSave)->click();
 
-        ASSERT_EQ(e.asked.size(), 1u);
-        EXPECT_EQ(e.asked[0].title, QStringLiteral("Save File As"));
+        ASSERT_EQ(e.person.asked.size(), 1u);
+        EXPECT_EQ(e.person.asked[0].title, QStringLiteral("Save File As"));
         EXPECT_EQ(contents(e.page("named.htm")), QByteArray("<HTML></HTML>\r\n"));
         EXPECT_EQ(e.form.windowTitle(), QStringLiteral("Ostrakite - ") + e.page("named.htm"));
         EXPECT_TRUE(e.showsSoon(view ? e.page("named.htm") : e.startPage()));
@@ -233,21 +235,21 @@ TEST(FileCommands, SaveAsAsksEvenForANamedPageAndItsCancelChangesNothing)
     const Window before = e.window();
     const auto filesBefore = e.pageFiles();
 
-    e.answers.push_back(std::nullopt);
+    e.person.answers.push_back(std::nullopt);
     e.form.CmdSaveAs->click();
 
-    ASSERT_EQ(e.asked.size(), 2u);
-    EXPECT_EQ(e.asked[1].mode, FileDialog::Mode::Save);
-    EXPECT_EQ(e.asked[1].fileName, QString());  // not the page's name
+    ASSERT_EQ(e.person.asked.size(), 2u);
+    EXPECT_EQ(e.person.asked[1].mode, FileDialog::Mode::Save);
+    EXPECT_EQ(e.person.asked[1].fileName, QString());  // not the page's name
     EXPECT_EQ(e.window(), before);
     EXPECT_EQ(e.pageFiles(), filesBefore);
 
-    e.answers.push_back(e.page("other.htm"));
+    e.person.answers.push_back(e.page("other.htm"));
     e.form.CmdSaveAs->click();
     EXPECT_EQ(contents(e.page("other.htm")), QByteArray("<HTML>changed</HTML>\r\n"));
     EXPECT_EQ(contents(e.page("named.htm")), QByteArray("<HTML>named</HTML>"));
     EXPECT_EQ(e.form.windowTitle(), QStringLiteral("Ostrakite - ") + e.page("other.htm"));
-    EXPECT_TRUE(e.messages.empty());
+    EXPECT_TRUE(e.person.messages.empty());
 }
 
 TEST(FileCommands, OpenLoadsThePageAndShowsItsPreviewCopy)
@@ -259,9 +261,9 @@ TEST(FileCommands, OpenLoadsThePageAndShowsItsPreviewCopy)
 
     e.open(e.page("opened.htm"));
 
-    ASSERT_EQ(e.asked.size(), 1u);
-    EXPECT_EQ(e.asked[0].mode, FileDialog::Mode::Open);
-    EXPECT_EQ(e.asked[0].title, QStringLiteral("Open File"));
+    ASSERT_EQ(e.person.asked.size(), 1u);
+    EXPECT_EQ(e.person.asked[0].mode, FileDialog::Mode::Open);
+    EXPECT_EQ(e.person.asked[0].title, QStringLiteral("Open File"));
     EXPECT_EQ(e.form.windowTitle(), QStringLiteral("Ostrakite - ") + e.page("opened.htm"));
     EXPECT_EQ(e.form.Txthtml->wholeText(),
               QString::fromUtf8("<HTML>\r\n<TITLE>Café €</TITLE>\n<BODY>\r</BODY>\r\n</HTML>\r\n"));
@@ -284,64 +286,16 @@ TEST(FileCommands, OpenAgainStartsOnTheLastNameAndItsCancelChangesNothing)
     const Window before = e.window();
     const QByteArray previewBefore = contents(e.preview());
 
-    e.answers.push_back(std::nullopt);
+    e.person.answers.push_back(std::nullopt);
     e.form.CmdOpen->click();
 
-    ASSERT_EQ(e.asked.size(), 2u);
-    EXPECT_EQ(e.asked[1].title, QStringLiteral("Open File"));
-    EXPECT_EQ(e.asked[1].fileName, e.page("first.htm"));
+    ASSERT_EQ(e.person.asked.size(), 2u);
+    EXPECT_EQ(e.person.asked[1].title, QStringLiteral("Open File"));
+    EXPECT_EQ(e.person.asked[1].fileName, e.page("first.htm"));
     EXPECT_EQ(e.window(), before);
     EXPECT_EQ(contents(e.preview()), previewBefore);
-    EXPECT_TRUE(e.messages.empty());
+    EXPECT_TRUE(e.person.messages.empty());
 }
-
-// The person in front of the real file dialog: notes what the next dialog starts on, then types a
-// name into it and chooses it, or cancels it.
-class RealDialogPerson {
-public:
-    struct Seen {
-        QString title;
-        QString typedName;  // the dialog's name field
-        QStringList selected;
-    };
-
-    void willChoose(const QString& name) { answerNext(name); }
-    void willCancel() { answerNext(std::nullopt); }
-
-    std::optional<Seen> seen;
-
-private:
-    void answerNext(const std::optional<QString>& name)
-    {
-        seen.reset();
-        QTimer::singleShot(0, [this, name] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialog, nullptr);
-            auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-            if (!nameField || !buttons) {
-                ADD_FAILURE() << "a file dialog without its name field or buttons";
-                dialog->reject();
-                return;
-            }
-            seen = Seen{dialog->windowTitle(), nameField->text(), dialog->selectedFiles()};
-            if (!name) {
-                QTest::keyClick(dialog, Qt::Key_Escape);
-                return;
-            }
-            // Typed with the focus in the name field, as a person types: only then does the dialog
-            // let go of the name it started on.
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-            nameField->setFocus();
-            nameField->selectAll();
-            QTest::keyClicks(nameField, *name);
-            for (QAbstractButton* button : buttons->buttons()) {
-                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
-                    button->click();
-            }
-        });
-    }
-};
 
 TEST(FileCommands, TheRealDialogStartsOpenOnTheLastNameAndEverySaveOnNone)
 {
@@ -351,43 +305,43 @@ TEST(FileCommands, TheRealDialogStartsOpenOnTheLastNameAndEverySaveOnNone)
     const QString other = pages.filePath(QStringLiteral("other.htm"));
     put(other, "<HTML><TITLE>Other</TITLE></HTML>");
     Form1 form{folder.path()};
-    RealDialogPerson person;
+    ScriptedPerson person;
     form.CmdNew->click();
 
     // A name typed without an ending is saved with .htm.
-    person.willChoose(pages.filePath(QStringLiteral("first")));
+    person.willAnswerTheFileDialog(pages.filePath(QStringLiteral("first")));
     form.CmdSaveAs->click();
-    ASSERT_TRUE(person.seen);
-    EXPECT_EQ(person.seen->title, QStringLiteral("Save File As"));
-    EXPECT_EQ(person.seen->typedName, QString());
+    ASSERT_TRUE(person.fileDialogSeen);
+    EXPECT_EQ(person.fileDialogSeen->title, QStringLiteral("Save File As"));
+    EXPECT_EQ(person.fileDialogSeen->typedName, QString());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - ") + first);
     EXPECT_EQ(contents(first), PageTexts::newPage().toLatin1() + "\r\n");
 
     // Open starts on the page last saved, then on the page last opened; a cancel changes nothing.
-    person.willChoose(other);
+    person.willAnswerTheFileDialog(other);
     form.CmdOpen->click();
-    ASSERT_TRUE(person.seen);
-    EXPECT_EQ(person.seen->title, QStringLiteral("Open File"));
-    EXPECT_EQ(person.seen->typedName, QStringLiteral("first.htm"));
-    EXPECT_EQ(person.seen->selected, QStringList{first});
+    ASSERT_TRUE(person.fileDialogSeen);
+    EXPECT_EQ(person.fileDialogSeen->title, QStringLiteral("Open File"));
+    EXPECT_EQ(person.fileDialogSeen->typedName, QStringLiteral("first.htm"));
+    EXPECT_EQ(person.fileDialogSeen->selected, QStringList{first});
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - ") + other);
 
-    person.willCancel();
+    person.willAnswerTheFileDialog(std::nullopt);
     form.CmdOpen->click();
-    ASSERT_TRUE(person.seen);
-    EXPECT_EQ(person.seen->typedName, QStringLiteral("other.htm"));
-    EXPECT_EQ(person.seen->selected, QStringList{other});
+    ASSERT_TRUE(person.fileDialogSeen);
+    EXPECT_EQ(person.fileDialogSeen->typedName, QStringLiteral("other.htm"));
+    EXPECT_EQ(person.fileDialogSeen->selected, QStringList{other});
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - ") + other);
 
     // Every save dialog starts with no name, whatever was opened last.
     form.CmdNew->click();
     for (QPushButton* save : {form.CmdSave, form.CmdSaveAs, form.Cmdviewsave}) {
         SCOPED_TRACE(save->objectName().toStdString());
-        person.willCancel();
+        person.willAnswerTheFileDialog(std::nullopt);
         save->click();
-        ASSERT_TRUE(person.seen);
-        EXPECT_EQ(person.seen->title, QStringLiteral("Save File As"));
-        EXPECT_EQ(person.seen->typedName, QString());
+        ASSERT_TRUE(person.fileDialogSeen);
+        EXPECT_EQ(person.fileDialogSeen->title, QStringLiteral("Save File As"));
+        EXPECT_EQ(person.fileDialogSeen->typedName, QString());
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - Untitled"));
     }
     EXPECT_EQ(QDir(pages.path()).entryList(QDir::Files), (QStringList{"first.htm", "other.htm"}));
@@ -403,12 +357,12 @@ TEST(FileCommands, APageOverTheSizeLimitIsRefusedWithAMessage)
     const Window before = e.window();
     const QByteArray previewBefore = contents(e.preview());
 
-    e.answers.push_back(e.page("over.htm"));
+    e.person.answers.push_back(e.page("over.htm"));
     e.form.CmdOpen->click();
 
-    ASSERT_EQ(e.messages.size(), 1u);
-    EXPECT_EQ(e.messages[0].text, QStringLiteral("The file is too large to open."));
-    EXPECT_FALSE(e.messages[0].offersCancel);
+    ASSERT_EQ(e.person.messages.size(), 1u);
+    EXPECT_EQ(e.person.messages[0].text, QStringLiteral("The file is too large to open."));
+    EXPECT_FALSE(e.person.messages[0].offersCancel);
     EXPECT_EQ(e.window(), before);
     EXPECT_EQ(contents(e.preview()), previewBefore);
 }
@@ -422,8 +376,8 @@ TEST(FileCommands, ViewBelowWithoutSavingShowsTheUntitledPageAndKeepsTheCaption)
 
     e.form.cmdviewnosave->click();
 
-    EXPECT_TRUE(e.asked.empty());
-    EXPECT_TRUE(e.messages.empty());
+    EXPECT_TRUE(e.person.asked.empty());
+    EXPECT_TRUE(e.person.messages.empty());
     EXPECT_EQ(contents(e.preview()), QByteArray("<HTML><TITLE>Draft &#8594; caf\xE9</TITLE></HTML>\r\n"));
     EXPECT_TRUE(e.showsSoon(e.preview()));
     EXPECT_TRUE(e.titleSoon(QString::fromUtf8("Draft → café")));
@@ -439,10 +393,10 @@ TEST(FileCommands, ViewBelowAndSaveFileCancelledNeitherSavesNorShows)
     const Window before = e.window();
     QSignalSpy loads(e.form.Wbrtest, &QWebEngineView::loadStarted);
 
-    e.answers.push_back(std::nullopt);
+    e.person.answers.push_back(std::nullopt);
     e.form.Cmdviewsave->click();
 
-    ASSERT_EQ(e.asked.size(), 1u);
+    ASSERT_EQ(e.person.asked.size(), 1u);
     EXPECT_EQ(e.window(), before);
     EXPECT_TRUE(e.pageFiles().empty());
     EXPECT_FALSE(QFile::exists(e.preview()));
@@ -462,7 +416,7 @@ TEST(FileCommands, ViewBelowAndSaveFileShowsTheSavedFileWhereItsNeighboursAreFou
     ASSERT_TRUE(e.showsSoon(e.preview()));
     EXPECT_TRUE(e.titleSoon(QStringLiteral("own title")));
 
-    e.answers.push_back(e.page("saved.htm"));
+    e.person.answers.push_back(e.page("saved.htm"));
     e.form.Cmdviewsave->click();
     ASSERT_TRUE(e.showsSoon(e.page("saved.htm")));
     EXPECT_TRUE(e.titleSoon(QStringLiteral("found beside the page")));
@@ -519,16 +473,16 @@ TEST(FileCommands, CharactersThePageFileCannotHoldAreAskedAboutBeforeAPageSave)
         Editor e;
         e.form.CmdNew->click();
         e.form.Txthtml->replaceWholeText(code);
-        e.okToQuestions = ok;
-        e.answers.push_back(e.page("arrows.htm"));
+        e.person.okToQuestions = ok;
+        e.person.answers.push_back(e.page("arrows.htm"));
 
         e.form.CmdSave->click();
 
-        ASSERT_EQ(e.messages.size(), 1u);
-        EXPECT_TRUE(e.messages[0].offersCancel);
+        ASSERT_EQ(e.person.messages.size(), 1u);
+        EXPECT_TRUE(e.person.messages[0].offersCancel);
         // The question names the first such character, its line, and the reference it becomes.
-        EXPECT_TRUE(e.messages[0].text.contains(QString::fromUtf8("\"→\" on line 3"))) << e.messages[0].text.toStdString();
-        EXPECT_TRUE(e.messages[0].text.contains(QStringLiteral("&#8594;")));
+        EXPECT_TRUE(e.person.messages[0].text.contains(QString::fromUtf8("\"→\" on line 3"))) << e.person.messages[0].text.toStdString();
+        EXPECT_TRUE(e.person.messages[0].text.contains(QStringLiteral("&#8594;")));
         EXPECT_EQ(e.form.Txthtml->wholeText(), code);
         if (ok) {
             EXPECT_EQ(contents(e.page("arrows.htm")),
@@ -553,7 +507,7 @@ TEST(FileCommands, ANameLongerThanTheDialogsLimitIsUsedWhole)
     ASSERT_GT(path.size(), 260);
     e.form.CmdNew->click();
 
-    e.answers.push_back(path);
+    e.person.answers.push_back(path);
     e.form.CmdSaveAs->click();
     EXPECT_EQ(contents(path), PageTexts::newPage().toLatin1() + "\r\n");
     EXPECT_EQ(e.form.windowTitle(), QStringLiteral("Ostrakite - ") + path);
@@ -562,7 +516,7 @@ TEST(FileCommands, ANameLongerThanTheDialogsLimitIsUsedWhole)
     e.open(path);
     EXPECT_EQ(e.form.windowTitle(), QStringLiteral("Ostrakite - ") + path);
     EXPECT_EQ(e.form.Txthtml->wholeText(), PageTexts::newPage() + QStringLiteral("\r\n"));
-    EXPECT_TRUE(e.messages.empty());
+    EXPECT_TRUE(e.person.messages.empty());
 }
 
 TEST(FileCommands, EveryFileSystemFailureIsReportedAndChangesNothing)
@@ -580,7 +534,7 @@ TEST(FileCommands, EveryFileSystemFailureIsReportedAndChangesNothing)
         {"open a name that names no file", Open, [](Editor& e) { return e.page("missing.htm"); },
          "The file %1 could not be opened.", "No such file or directory", false},
         {"open a folder", Open, [](Editor& e) { return e.pages.path(); }, "The file %1 could not be opened.",
-         "Is a directory", false},
+         "is a directory", false},
         {"open a file that may not be read", Open,
          [](Editor& e) {
              put(e.page("secret.htm"), "<HTML>secret</HTML>");
@@ -648,7 +602,7 @@ TEST(FileCommands, EveryFileSystemFailureIsReportedAndChangesNothing)
         QSignalSpy loads(e.form.Wbrtest, &QWebEngineView::loadStarted);
 
         if (!chosen.isEmpty())
-            e.answers.push_back(chosen);
+            e.person.answers.push_back(chosen);
         switch (c.command) {
         case Open: e.form.CmdOpen->click(); break;
         case SaveAs: e.form.CmdSaveAs->click(); break;
@@ -658,12 +612,12 @@ TEST(FileCommands, EveryFileSystemFailureIsReportedAndChangesNothing)
         }
 
         const QString file = c.failsOnThePreview ? e.preview() : chosen.isEmpty() ? e.page("named.htm") : chosen;
-        ASSERT_EQ(e.messages.size(), 1u);
-        const QString text = e.messages[0].text;
+        ASSERT_EQ(e.person.messages.size(), 1u);
+        const QString text = e.person.messages[0].text;
         const QString head = QString::fromLatin1(c.message).arg(QDir::toNativeSeparators(file));
         EXPECT_TRUE(text.startsWith(head + QStringLiteral("\n\n"))) << text.toStdString();
         EXPECT_TRUE(text.mid(head.size()).contains(QString::fromLatin1(c.reason))) << text.toStdString();
-        EXPECT_FALSE(e.messages[0].offersCancel);
+        EXPECT_FALSE(e.person.messages[0].offersCancel);
         EXPECT_EQ(e.window(), before);
         EXPECT_EQ(e.pageFiles(), filesBefore);
         EXPECT_EQ(contents(e.preview()), previewBefore);

@@ -6,6 +6,7 @@
 #include "messagebox.h"
 #include "pagefile.h"
 #include "programfolder.h"
+#include "scriptedperson.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -42,19 +43,11 @@ const ButtonKey buttonKeys[] = {
 };
 
 // The main window after New, shown and active, its start page loaded; the person in front of it
-// cancels every file dialog.
+// cancels the file dialogs the test expects.
 class Keys : public testing::Test {
 protected:
     void SetUp() override
     {
-        form.CDBAll->setChooser([this](const FileDialog::Request& request) -> std::optional<QString> {
-            asked.push_back(request);
-            return std::nullopt;
-        });
-        form.MsgBox->setResponder([this](const MessageBox::Message& message) {
-            messages.push_back(message.text);
-            return true;
-        });
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         form.CmdNew->click();
@@ -97,8 +90,7 @@ protected:
 
     ProgramFolder folder;
     Form1 form{folder.path()};
-    std::vector<FileDialog::Request> asked;
-    std::vector<QString> messages;
+    ScriptedPerson person{form};
     std::map<QString, std::unique_ptr<QSignalSpy>> clicks;
 };
 
@@ -135,22 +127,23 @@ TEST_F(Keys, EachKeyClicksItsButtonWhereverTheFocusIs)
             ASSERT_NE(target, nullptr);
             focus(target);
             forgetClicks();
-            asked.clear();
+            person.asked.clear();
+            // The page is untitled, so each of the saves asks for a name.
+            const QString button = QString::fromLatin1(buttonKey.button);
+            const bool opens = button == QLatin1String("CmdOpen");
+            const bool saves = button == QLatin1String("CmdSave") || button == QLatin1String("CmdSaveAs") ||
+                               button == QLatin1String("Cmdviewsave");
+            if (opens || saves)
+                person.answers.push_back(std::nullopt);
 
             press(buttonKey.key);
 
-            EXPECT_EQ(clicked(), (std::map<QString, int>{{QString::fromLatin1(buttonKey.button), 1}}));
-            const QString button = QString::fromLatin1(buttonKey.button);
-            if (button == QLatin1String("CmdOpen")) {
-                ASSERT_EQ(asked.size(), 1u);
-                EXPECT_EQ(asked[0].title, QStringLiteral("Open File"));
-            } else if (button == QLatin1String("CmdSave") || button == QLatin1String("CmdSaveAs") ||
-                       button == QLatin1String("Cmdviewsave")) {
-                // The page is untitled, so each of them asks for a name.
-                ASSERT_EQ(asked.size(), 1u);
-                EXPECT_EQ(asked[0].title, QStringLiteral("Save File As"));
+            EXPECT_EQ(clicked(), (std::map<QString, int>{{button, 1}}));
+            if (opens || saves) {
+                ASSERT_EQ(person.asked.size(), 1u);
+                EXPECT_EQ(person.asked[0].title, opens ? QStringLiteral("Open File") : QStringLiteral("Save File As"));
             } else {
-                EXPECT_TRUE(asked.empty());
+                EXPECT_TRUE(person.asked.empty());
             }
             if (button == QLatin1String("cmdviewnosave")) {
                 EXPECT_TRUE(paneShowsSoon(preview));
@@ -161,7 +154,7 @@ TEST_F(Keys, EachKeyClicksItsButtonWhereverTheFocusIs)
             }
             EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - Untitled"));
             EXPECT_EQ(form.Txthtml->wholeText(), code);
-            EXPECT_TRUE(messages.empty());
+            EXPECT_TRUE(person.messages.empty());
             // A key moves the focus no more than the button's handler does.
             EXPECT_EQ(QApplication::focusWidget(), target);
         }
@@ -190,8 +183,8 @@ TEST_F(Keys, NewExitAndPrintCodeHaveNoKey)
             EXPECT_EQ(form.Txthtml->wholeText(), code);
         }
     }
-    EXPECT_TRUE(asked.empty());
-    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(person.asked.empty());
+    EXPECT_TRUE(person.messages.empty());
 }
 
 TEST_F(Keys, TheKeysBelongToTheMainWindowOnly)
@@ -205,7 +198,7 @@ TEST_F(Keys, TheKeysBelongToTheMainWindowOnly)
     for (const ButtonKey& buttonKey : buttonKeys)
         QTest::keyClick(table->windowHandle(), buttonKey.key.key(), buttonKey.key.keyboardModifiers());
     EXPECT_TRUE(clicked().empty());
-    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(person.asked.empty());
 }
 
 TEST_F(Keys, EachButtonsTooltipNamesItsKey)

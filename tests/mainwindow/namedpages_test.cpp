@@ -8,6 +8,7 @@
 #include "messagebox.h"
 #include "pagefile.h"
 #include "programfolder.h"
+#include "scriptedperson.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <deque>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -31,37 +32,12 @@ QUrl fileUrl(const QString& path)
     return QUrl::fromLocalFile(path);
 }
 
-// The person in front of a main window's file dialog and message box: cancels every dialog unless
-// told otherwise, presses OK on every message, and remembers what was asked.
-class Person {
-public:
-    explicit Person(Form1* form)
-    {
-        form->CDBAll->setChooser([this](const FileDialog::Request& request) -> std::optional<QString> {
-            asked.push_back(request);
-            if (answers.empty())
-                return std::nullopt;
-            const auto answer = answers.front();
-            answers.pop_front();
-            return answer;
-        });
-        form->MsgBox->setResponder([this](const MessageBox::Message& message) {
-            messages.push_back(message.text);
-            return true;
-        });
-    }
-
-    std::deque<std::optional<QString>> answers;
-    std::vector<FileDialog::Request> asked;
-    std::vector<QString> messages;
-};
-
 const QByteArray firstPage = "<HTML>\r\n<TITLE>First</TITLE>\r\n<P>caf\xE9 \x80</P>\r\n</HTML>";
 const QByteArray secondPage = "<HTML><TITLE>Second</TITLE></HTML>";
 
 // The window shows the page as Open shows it once its dialog has chosen the page, and the
 // dialog's next Open starts on the page's name.
-void expectOpenedAsOpenDoes(Form1* form, Person& person, const QString& folder, const QString& path,
+void expectOpenedAsOpenDoes(Form1* form, ScriptedPerson& person, const QString& folder, const QString& path,
                             const QByteArray& bytes)
 {
     const QString preview = PageFile::previewCopyPath(folder);
@@ -71,6 +47,7 @@ void expectOpenedAsOpenDoes(Form1* form, Person& person, const QString& folder, 
     EXPECT_EQ(contents(preview), bytes + "\r\n");
 
     const std::size_t asked = person.asked.size();
+    person.answers.push_back(std::nullopt);
     form->CmdOpen->click();
     ASSERT_EQ(person.asked.size(), asked + 1);
     EXPECT_EQ(person.asked.back().mode, FileDialog::Mode::Open);
@@ -120,7 +97,7 @@ protected:
     ProgramFolder folder;
     Pages pages;
     Form1 form{folder.path()};
-    Person person{&form};
+    ScriptedPerson person{form};
 };
 
 }  // namespace
@@ -132,26 +109,32 @@ TEST(CommandLinePages, TheFirstOpensAfterTheHandOverAndTheOthersAreNamedInOneMes
     const QString first = pages.page(QStringLiteral("first.htm"), firstPage);
     const QString second = pages.page(QStringLiteral("second.htm"), secondPage);
     const QString missing = QDir(QFileInfo(first).path()).filePath(QStringLiteral("missing.htm"));
-    QPointer<frmSplash> splash = new frmSplash(folder.path(), {first, second, missing});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return splash->mainWindow() != nullptr; }, 4000));
-    QPointer<Form1> form = splash->mainWindow();
-    Person person(form);
+    std::unique_ptr<Form1> mainWindow;
+    QPointer<frmSplash> splash = new frmSplash(mainWindow, folder.path(), {first, second, missing});
+    // The hand-over waits for the test, which fires the splash's timer itself.
+    splash->Timer1->stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow != nullptr; }, 30000));
+    Form1* form = mainWindow.get();
+    ScriptedPerson person(*form);
 
-    // Nothing opens while the splash shows.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Wbrtest->url().isValid(); }, 3000));
+    // Nothing opens while the splash shows: the pane loads the start page.
+    const QUrl start = fileUrl(PageFile::startPagePath(folder.path()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Wbrtest->url() == start; }, 30000));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrakite"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 8000));
+    EXPECT_FALSE(QFile::exists(PageFile::previewCopyPath(folder.path())));
+    QMetaObject::invokeMethod(splash->Timer1, "timeout");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 30000));
     EXPECT_TRUE(form->isVisible());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !person.messages.empty(); }, 5000));
     ASSERT_EQ(person.messages.size(), 1u);
-    EXPECT_TRUE(person.messages[0].contains(QDir::toNativeSeparators(second)));
-    EXPECT_TRUE(person.messages[0].contains(QDir::toNativeSeparators(missing)));
-    EXPECT_FALSE(person.messages[0].contains(QDir::toNativeSeparators(first)));
+    const QString named = person.messages[0].text;
+    EXPECT_TRUE(named.contains(QDir::toNativeSeparators(second)));
+    EXPECT_TRUE(named.contains(QDir::toNativeSeparators(missing)));
+    EXPECT_FALSE(named.contains(QDir::toNativeSeparators(first)));
     // The page was named to be edited, so its code shows, also before the first New.
     EXPECT_TRUE(form->Txthtml->isVisible());
     expectOpenedAsOpenDoes(form, person, folder.path(), first, firstPage);
-    delete form;
 }
 
 TEST(CommandLinePages, APageOverTheSizeLimitGetsTheSizeMessageAndChangesNothing)
@@ -159,26 +142,27 @@ TEST(CommandLinePages, APageOverTheSizeLimitGetsTheSizeMessageAndChangesNothing)
     ProgramFolder folder;
     Pages pages;
     const QString large = pages.page(QStringLiteral("large.htm"), QByteArray(50001, 'x'));
-    QPointer<frmSplash> splash = new frmSplash(folder.path(), {large});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return splash->mainWindow() != nullptr; }, 4000));
-    QPointer<Form1> form = splash->mainWindow();
-    Person person(form);
+    std::unique_ptr<Form1> mainWindow;
+    QPointer<frmSplash> splash = new frmSplash(mainWindow, folder.path(), {large});
     // The hand-over, without the rest of the five seconds.
     splash->Timer1->stop();
-    splash->Timer1_Timer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow != nullptr; }, 30000));
+    Form1* form = mainWindow.get();
+    ScriptedPerson person(*form);
+    QMetaObject::invokeMethod(splash->Timer1, "timeout");
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !person.messages.empty(); }, 5000));
-    EXPECT_EQ(person.messages, std::vector<QString>{QStringLiteral("The file is too large to open.")});
+    EXPECT_EQ(person.messageTexts(), QStringList{QStringLiteral("The file is too large to open.")});
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrakite"));
     EXPECT_EQ(form->Txthtml->wholeText(), QString());
     EXPECT_TRUE(form->Txthtml->isHidden());
     const QUrl start = fileUrl(PageFile::startPagePath(folder.path()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->Wbrtest->url() == start; }, 10000));
     EXPECT_FALSE(QFile::exists(PageFile::previewCopyPath(folder.path())));
+    person.answers.push_back(std::nullopt);
     form->CmdOpen->click();
     ASSERT_EQ(person.asked.size(), 1u);
     EXPECT_EQ(person.asked[0].fileName, large);
-    delete form;
 }
 
 TEST_F(ShownWindow, APageDroppedAnywhereOnTheWindowOpensAsOpenDoes)
@@ -225,7 +209,7 @@ TEST_F(ShownWindow, DroppingSeveralPagesOpensTheFirstAndNamesTheOthers)
     const std::unique_ptr<QMimeData> dragged(filesDragged({first, second}));
     EXPECT_TRUE(dropOn(form.Txthtml->viewport(), dragged.get()));
     ASSERT_EQ(person.messages.size(), 1u);
-    EXPECT_TRUE(person.messages[0].contains(QDir::toNativeSeparators(second)));
+    EXPECT_TRUE(person.messages[0].text.contains(QDir::toNativeSeparators(second)));
     expectOpenedAsOpenDoes(&form, person, folder.path(), first, firstPage);
 }
 

@@ -1,10 +1,9 @@
 #include "browserpane.h"
 #include "codebox.h"
-#include "filedialog.h"
 #include "form1.h"
-#include "messagebox.h"
 #include "pagefile.h"
 #include "programfolder.h"
+#include "scriptedperson.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -37,14 +36,12 @@ protected:
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("share")));
         ASSERT_TRUE(QFile::setPermissions(folder.path(), readOnlyFolder));
         form.emplace(folder.path());
-        form->MsgBox->setResponder([this](const MessageBox::Message& message) {
-            messages << message.text;
-            return true;
-        });
+        person.emplace(*form);
     }
 
     void TearDown() override
     {
+        person.reset();
         form.reset();
         QFile::setPermissions(folder.path(), writableFolder);
         QFile::setPermissions(home.path(), writableFolder);
@@ -66,7 +63,7 @@ protected:
     QTemporaryDir pages;
     QByteArray savedDataHome;
     std::optional<Form1> form;
-    QStringList messages;
+    std::optional<ScriptedPerson> person;
 };
 
 }  // namespace
@@ -75,18 +72,18 @@ TEST_F(InstalledProgram, PreviewCommandsWriteTheCopyIntoTheDataFolderAndThePaneS
 {
     struct Case {
         const char* command;
-        std::function<void(Form1&, const QString& pagePath)> run;
+        std::function<void(Form1&, ScriptedPerson&, const QString& pagePath)> run;
     };
     const Case cases[] = {
         {"View Below Without Saving Changes",
-         [](Form1& form, const QString&) {
+         [](Form1& form, ScriptedPerson&, const QString&) {
              form.CmdNew->click();
              form.Txthtml->replaceWholeText(page);
              form.cmdviewnosave->click();
          }},
         {"Open",
-         [](Form1& form, const QString& pagePath) {
-             form.CDBAll->setChooser([pagePath](const FileDialog::Request&) { return pagePath; });
+         [](Form1& form, ScriptedPerson& person, const QString& pagePath) {
+             person.answers.push_back(pagePath);
              form.CmdOpen->click();
          }},
     };
@@ -100,12 +97,12 @@ TEST_F(InstalledProgram, PreviewCommandsWriteTheCopyIntoTheDataFolderAndThePaneS
         SCOPED_TRACE(c.command);
         // Each command starts from the start page and no copy, so what it shows is its own doing.
         QFile::remove(dataFolderCopy());
-        messages.clear();
+        person->messages.clear();
         form->Wbrtest->Navigate(folder.file("startpage.htm"));
         ASSERT_TRUE(paneShows(folder.file("startpage.htm"), QStringLiteral("Ostrakite")));
-        c.run(*form, pagePath);
+        c.run(*form, *person, pagePath);
 
-        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        EXPECT_EQ(person->messageTexts(), QStringList());
         EXPECT_EQ(contents(dataFolderCopy()), page.toLatin1() + "\r\n");
         EXPECT_FALSE(QFile::exists(programFolderCopy()));
         EXPECT_TRUE(paneShows(dataFolderCopy(), QStringLiteral("Shown from the data folder")))
@@ -136,9 +133,10 @@ TEST_F(InstalledProgram, WhenNeitherFolderCanBeWrittenViewBelowReportsItAndChang
     form->Txthtml->replaceWholeText(page);
     form->cmdviewnosave->click();
 
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QDir::toNativeSeparators(programFolderCopy()))) << messages[0].toStdString();
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("could not be written"))) << messages[0].toStdString();
+    ASSERT_EQ(person->messages.size(), 1u);
+    const QString message = person->messages[0].text;
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(programFolderCopy()))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("could not be written"))) << message.toStdString();
     EXPECT_FALSE(QFile::exists(programFolderCopy()));
     EXPECT_FALSE(QFile::exists(dataFolderCopy()));
     EXPECT_EQ(form->Wbrtest->url(), start);

@@ -1,8 +1,8 @@
 #include "browserpane.h"
 #include "codebox.h"
 #include "form1.h"
-#include "messagebox.h"
 #include "programfolder.h"
+#include "scriptedperson.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +65,6 @@ class PrintCode : public testing::Test {
 protected:
     void SetUp() override
     {
-        form.MsgBox->setResponder([this](const MessageBox::Message& message) {
-            messages << message.text;
-            return true;
-        });
         ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Wbrtest->url().isEmpty(); }, 10000));
     }
 
@@ -80,7 +76,7 @@ protected:
 
     ProgramFolder folder;
     Form1 form{folder.path()};
-    QStringList messages;
+    ScriptedPerson person{form};
 };
 
 class PrintToPdf : public PrintCode {
@@ -99,7 +95,7 @@ protected:
         const QStringList before = pdfs();
         const Seen beforeClick = seen();
         form.CmdPrint->click();
-        EXPECT_EQ(messages, QStringList());
+        EXPECT_EQ(person.messageTexts(), QStringList());
         EXPECT_EQ(seen(), beforeClick);
         const bool done = QTest::qWaitFor(
             [&] { return output(QStringLiteral("lpstat"), {QStringLiteral("-o")}).isEmpty() && pdfs() != before; },
@@ -176,8 +172,9 @@ TEST_F(PrintToPdf, APrinterThatRefusesTheJobIsReportedAndNothingChanges)
     form.CmdPrint->click();
     QProcess::execute(QStringLiteral("cupsaccept"), {printer});
 
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("The code could not be printed."))) << messages.first().toStdString();
+    ASSERT_EQ(person.messages.size(), 1u);
+    EXPECT_TRUE(person.messages[0].text.startsWith(QStringLiteral("The code could not be printed.")))
+        << person.messages[0].text.toStdString();
     EXPECT_EQ(seen(), beforeClick);
     EXPECT_EQ(pdfs(), before);
 }
@@ -191,6 +188,6 @@ TEST_F(PrintCode, WithNoDefaultPrinterAMessageSaysSoAndNothingChanges)
 
     form.CmdPrint->click();
 
-    EXPECT_EQ(messages, QStringList{QStringLiteral("The code could not be printed.\n\nThere is no default printer.")});
+    EXPECT_EQ(person.messageTexts(), QStringList{QStringLiteral("The code could not be printed.\n\nThere is no default printer.")});
     EXPECT_EQ(seen(), before);
 }

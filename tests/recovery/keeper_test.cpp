@@ -13,6 +13,7 @@
 #include "recoverykeeper.h"
 #include "recoverystore.h"
 #include "recoverytests.h"
+#include "scriptedperson.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ public:
     ProgramFolder folder;
     Pages pages;
     Form1 form{folder.path()};
-    Person person{form};
+    ScriptedPerson person{form};
 };
 
 }  // namespace
@@ -81,19 +82,19 @@ TEST(RecoveryKeeper, KeepsTheUnsavedTextUntilTheDocumentIsSettledAgain)
     };
     const Case cases[] = {
         {"Save", [](Editor& e) {
-             e.person.names.push_back(e.saved());
+             e.person.answers.push_back(e.saved());
              e.form.CmdSave->click();
          }, true},
         {"Save As", [](Editor& e) {
-             e.person.names.push_back(e.saved());
+             e.person.answers.push_back(e.saved());
              e.form.CmdSaveAs->click();
          }, true},
         {"View Below and Save File", [](Editor& e) {
-             e.person.names.push_back(e.saved());
+             e.person.answers.push_back(e.saved());
              e.form.Cmdviewsave->click();
          }, true},
         {"Open", [](Editor& e) {
-             e.person.names.push_back(e.pages.page("other.htm", "<HTML>\r\n</HTML>"));
+             e.person.answers.push_back(e.pages.page("other.htm", "<HTML>\r\n</HTML>"));
              e.form.CmdOpen->click();
          }, true},
         {"New", [](Editor& e) { e.form.CmdNew->click(); }, true},
@@ -103,11 +104,11 @@ TEST(RecoveryKeeper, KeepsTheUnsavedTextUntilTheDocumentIsSettledAgain)
          }, true},
         {"View Below Without Saving Changes", [](Editor& e) { e.form.cmdviewnosave->click(); }, false},
         {"Save As cancelled", [](Editor& e) {
-             e.person.names.push_back(std::nullopt);
+             e.person.answers.push_back(std::nullopt);
              e.form.CmdSaveAs->click();
          }, false},
         {"a save that fails", [](Editor& e) {
-             e.person.names.push_back(e.saved("no folder/saved.htm"));
+             e.person.answers.push_back(e.saved("no folder/saved.htm"));
              e.form.CmdSaveAs->click();
          }, false},
     };
@@ -140,7 +141,7 @@ TEST(RecoveryKeeper, TheCopyHoldsTheCaptionTheCaretAndTheFirstLineShown)
     for (int line = 0; line < 300; ++line)
         lines += "<P>line " + QByteArray::number(line) + " caf\xE9 \x80</P>\r\n";
     const QString path = e.pages.page("long.htm", lines);
-    e.person.names.push_back(path);
+    e.person.answers.push_back(path);
     e.form.CmdOpen->click();
     ASSERT_TRUE(e.copies().empty());
 
@@ -197,7 +198,7 @@ TEST(RecoveryKeeper, ADataFolderThatCannotBeWrittenIsSaidOnceAndTheWindowWorksAs
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(e.person.messages.size(), 1u);
 
-        e.person.names.push_back(e.saved());
+        e.person.answers.push_back(e.saved());
         e.form.CmdSave->click();
         EXPECT_EQ(contents(e.saved()), e.form.Txthtml->wholeUtf8() + "\r\n");
         EXPECT_EQ(e.person.messages.size(), 1u);

@@ -1,36 +1,11 @@
 #include "recoverytests.h"
 
-#include "filedialog.h"
-#include "form1.h"
 #include "recoverystore.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-
-Person::Person(Form1& form)
-{
-    form.CDBAll->setChooser([this](const FileDialog::Request&) -> std::optional<QString> {
-        if (names.empty()) {
-            ADD_FAILURE() << "a file dialog nobody expected";
-            return std::nullopt;
-        }
-        const auto name = names.front();
-        names.pop_front();
-        return name;
-    });
-    form.MsgBox->setResponder([this, &form](const MessageBox::Message& message) {
-        messages.push_back(message);
-        windowShownWhenAsked = form.isVisible();
-        return yes || !message.asksYesOrNo;
-    });
-}
-
-Person::~Person()
-{
-    EXPECT_TRUE(names.empty()) << "a file dialog that was expected did not come";
-}
 
 QByteArray everyByteValue()
 {

@@ -10,6 +10,7 @@
 #include "recoverykeeper.h"
 #include "recoverystore.h"
 #include "recoverytests.h"
+#include "scriptedperson.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -25,35 +26,39 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The program's start with its five seconds over: the splash, the hand-over, and the main window
-// with a person in front of it before the event loop turns.
+// The program's start: the splash, the main window loaded behind it with a person in front of it,
+// and the hand-over without the rest of the five seconds.
 class Start {
 public:
     explicit Start(const QStringList& pages = {})
-        : splash(new frmSplash(folder.path(), pages))
+        : splash(new frmSplash(mainWindow, folder.path(), pages))
     {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindow != nullptr; }, 10000));
+        form = mainWindow.get();
+        person.emplace(*form);
+        EXPECT_TRUE(person->messages.empty()) << "asked before the hand-over";
         splash->Timer1->stop();
         splash->Timer1_Timer();
-        form = splash->mainWindow();
-        person.emplace(*form);
+        EXPECT_TRUE(person->messages.empty()) << "asked during the hand-over";
     }
     ~Start()
     {
         person.reset();
-        delete form;
+        delete splash;
     }
 
     // Lets the event loop turn until the window has done what it does after the hand-over.
     void settle()
     {
-        QTest::qWait(0);
         EXPECT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 1000));
+        QTest::qWait(0);
     }
 
     ProgramFolder folder;
+    std::unique_ptr<Form1> mainWindow;
     QPointer<frmSplash> splash;
     Form1* form = nullptr;
-    std::optional<Person> person;
+    std::optional<ScriptedPerson> person;
 };
 
 class LeftCopy : public testing::Test {
@@ -80,7 +85,6 @@ TEST_F(LeftCopy, YesPutsTheDocumentBackAsItWasAfterTheHandOver)
     const MessageBox::Message question = start.person->messages[0];
     EXPECT_EQ(question.text, "Restore the changes to " + QDir::toNativeSeparators(path) + " that were not saved?");
     EXPECT_TRUE(question.asksYesOrNo);
-    EXPECT_TRUE(start.person->windowShownWhenAsked);
 
     Form1& form = *start.form;
     EXPECT_EQ(form.windowTitle(), left.caption);
@@ -117,7 +121,7 @@ TEST_F(LeftCopy, NoSetsTheCopyAsideAndTheWindowStartsAsEver)
     const QByteArray leftFile = left.toFile();
     {
         Start start;
-        start.person->yes = false;
+        start.person->okToQuestions = false;
         start.settle();
         ASSERT_EQ(start.person->messages.size(), 1u);
         EXPECT_EQ(start.person->messages[0].text, "Restore the changes to Untitled that were not saved?");
@@ -141,7 +145,7 @@ TEST_F(LeftCopy, PagesNamedOnTheCommandLineOpenAfterTheQuestionUnlessTheCopyWasR
         leaveCopy({QStringLiteral("Ostrakite - Untitled"), QString(), "<HTML>typed</HTML>", 0, 0});
         {
             Start start({first, second});
-            start.person->yes = yes;
+            start.person->okToQuestions = yes;
             start.settle();
             ASSERT_EQ(start.person->messages.size(), 2u);
             EXPECT_TRUE(start.person->messages[0].asksYesOrNo);

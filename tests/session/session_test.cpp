@@ -1,8 +1,9 @@
 // A long random session on the real main window: clicks on its buttons, its toolbox and the table
 // and script windows, typing and caret moves, with the file dialog and the message box answered
 // from a script. After every step the window and the disk are checked against a small model of
-// what they should be. OSTRAKITE_SESSION_SEED replays a session; OSTRAKITE_SESSION_STEPS sets its
-// length.
+// what they should be. The session draws from OSTRAKITE_SESSION_SEED (CI sets one) or else from
+// the clock, and prints the seed, which alone replays a failed session; OSTRAKITE_SESSION_STEPS
+// sets its length.
 #include "browserpane.h"
 #include "codebox.h"
 #include "filedialog.h"
@@ -14,6 +15,7 @@
 #include "pagefile.h"
 #include "pagetexts.h"
 #include "programfolder.h"
+#include "scriptedperson.h"
 #include "testfiles.h"
 
 #include <gtest/gtest.h>
@@ -171,12 +173,6 @@ struct Model {
     QString shown;                         // the file the pane shows
 };
 
-// The answer the person in front of a dialog is going to give, drawn before the click.
-struct DialogAnswer {
-    FileDialog::Mode mode;
-    std::optional<QString> path;
-};
-
 struct Question {
     QString text;  // what the box should say, or for a question a part of it
     bool offersCancel;
@@ -200,36 +196,6 @@ public:
             model.pages[name] = bytes;
         }
 
-        form.CDBAll->setChooser([this](const FileDialog::Request& request) -> std::optional<QString> {
-            if (!dialogAnswer) {
-                ADD_FAILURE() << "a file dialog the model did not expect: " << request.title.toStdString();
-                return std::nullopt;
-            }
-            EXPECT_EQ(request.mode, dialogAnswer->mode);
-            EXPECT_EQ(request.title.toStdString(),
-                      dialogAnswer->mode == FileDialog::Mode::Open ? "Open File" : "Save File As");
-            EXPECT_EQ(request.fileName.toStdString(), model.dialogName.toStdString());
-            const auto answer = dialogAnswer->path;
-            dialogAnswer.reset();
-            if (answer)
-                model.dialogName = *answer;
-            return answer;
-        });
-        form.MsgBox->setResponder([this](const MessageBox::Message& message) {
-            if (questions.empty()) {
-                ADD_FAILURE() << "a message the model did not expect: " << message.text.toStdString();
-                return true;
-            }
-            const Question expected = questions.front();
-            questions.pop_front();
-            EXPECT_EQ(message.offersCancel, expected.offersCancel);
-            if (expected.offersCancel) {
-                EXPECT_TRUE(message.text.contains(expected.text)) << message.text.toStdString();
-            } else {
-                EXPECT_EQ(message.text.toStdString(), expected.text.toStdString());
-            }
-            return expected.ok;
-        });
         form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
         check(true);
@@ -289,6 +255,25 @@ private:
     }
 
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    // The person is going to answer the file dialog that the next click shows, which starts on the
+    // name the dialog held last.
+    void willAnswer(FileDialog::Mode mode, const std::optional<QString>& answer)
+    {
+        const QString title = mode == FileDialog::Mode::Open ? QStringLiteral("Open File") : QStringLiteral("Save File As");
+        expectedDialog = FileDialog::Request{mode, title, model.dialogName};
+        person.answers.push_back(answer);
+        if (answer)
+            model.dialogName = *answer;
+    }
+
+    // A message box that the next click shows, and how the person answers it.
+    void willBeTold(const Question& question)
+    {
+        questions.push_back(question);
+        if (question.offersCancel)
+            person.okToQuestions = question.ok;
+    }
 
     // The code boxes a person can type into now.
     std::vector<std::pair<CodeBox*, QString*>> visibleBoxes()
@@ -450,18 +435,18 @@ private:
         did("click Open, answer " + (answer ? answer->toStdString() : std::string("Cancel")));
         if (!answer)
             tally["file dialogs cancelled"]++;
-        dialogAnswer = DialogAnswer{FileDialog::Mode::Open, answer};
+        willAnswer(FileDialog::Mode::Open, answer);
         if (answer) {
             const QString name = QFileInfo(*answer).fileName();
             const auto known = model.pages.find(name);
             if (known == model.pages.end()) {
                 tally["opens of a missing file, reported"]++;
-                questions.push_back({QStringLiteral("The file %1 could not be opened.\n\nNo such file or directory")
-                                         .arg(QDir::toNativeSeparators(*answer)),
-                                     false, true});
+                willBeTold({QStringLiteral("The file %1 could not be opened.\n\nNo such file or directory")
+                                .arg(QDir::toNativeSeparators(*answer)),
+                            false, true});
             } else if (known->second.size() > PageFile::sizeLimit) {
                 tally["opens over the limit, refused"]++;
-                questions.push_back({QStringLiteral("The file is too large to open."), false, true});
+                willBeTold({QStringLiteral("The file is too large to open."), false, true});
             } else {
                 tally["pages opened"]++;
                 model.code = decoded(known->second);
@@ -493,8 +478,8 @@ private:
                                          QStringLiteral("fixture.htm")};
                 path = page(names[below(std::size(names))]);
             }
-            dialogAnswer = DialogAnswer{FileDialog::Mode::Save, path};
             model.dialogName.clear();  // the save dialog starts on no name
+            willAnswer(FileDialog::Mode::Save, path);
             what += ", answer " + (path ? path->toStdString() : std::string("Cancel"));
             if (!path)
                 tally["file dialogs cancelled"]++;
@@ -503,7 +488,7 @@ private:
         if (path) {
             if (const auto first = firstUnencodable(model.code)) {
                 const bool ok = chance(70);
-                questions.push_back({QStringLiteral("\"%1\" on line %2").arg(first->first).arg(first->second), true, ok});
+                willBeTold({QStringLiteral("\"%1\" on line %2").arg(first->first).arg(first->second), true, ok});
                 what += ok ? ", OK to references" : ", Cancel to references";
                 tally[ok ? "questions answered OK" : "questions answered Cancel"]++;
                 saves = ok;
@@ -644,9 +629,25 @@ private:
     // The window and the disk against the model.
     void check(bool settle)
     {
-        EXPECT_TRUE(dialogAnswer == std::nullopt) << "the file dialog did not come";
-        dialogAnswer.reset();
-        EXPECT_TRUE(questions.empty()) << "a message did not come: " << questions.front().text.toStdString();
+        if (expectedDialog) {
+            ASSERT_EQ(person.asked.size(), 1u) << "the file dialog did not come";
+            EXPECT_EQ(person.asked[0].mode, expectedDialog->mode);
+            EXPECT_EQ(person.asked[0].title.toStdString(), expectedDialog->title.toStdString());
+            EXPECT_EQ(person.asked[0].fileName.toStdString(), expectedDialog->fileName.toStdString());
+        }
+        expectedDialog.reset();
+        person.asked.clear();
+        ASSERT_EQ(person.messages.size(), questions.size()) << "not the messages the model expected";
+        for (std::size_t i = 0; i < questions.size(); ++i) {
+            const MessageBox::Message& message = person.messages[i];
+            EXPECT_EQ(message.offersCancel, questions[i].offersCancel);
+            if (questions[i].offersCancel) {
+                EXPECT_TRUE(message.text.contains(questions[i].text)) << message.text.toStdString();
+            } else {
+                EXPECT_EQ(message.text.toStdString(), questions[i].text.toStdString());
+            }
+        }
+        person.messages.clear();
         questions.clear();
 
         const QString caption = form.windowTitle();
@@ -694,9 +695,10 @@ private:
     ProgramFolder folder;
     QTemporaryDir pages;
     Form1 form{folder.path()};
+    ScriptedPerson person{form};
     Model model;
-    std::optional<DialogAnswer> dialogAnswer;
-    std::deque<Question> questions;
+    std::optional<FileDialog::Request> expectedDialog;
+    std::vector<Question> questions;
 };
 
 }  // namespace
@@ -705,8 +707,9 @@ TEST(RandomSession, EveryStepLeavesTheWindowAndTheDiskAsTheModelSays)
 {
     const quint64 seed = fromEnvironment("OSTRAKITE_SESSION_SEED", quint64(QDateTime::currentMSecsSinceEpoch()));
     const quint64 steps = fromEnvironment("OSTRAKITE_SESSION_STEPS", 3000);
-    const std::string replay = "OSTRAKITE_SESSION_SEED=" + std::to_string(seed) +
-                               " OSTRAKITE_SESSION_STEPS=" + std::to_string(steps);
+    std::string replay = "OSTRAKITE_SESSION_SEED=" + std::to_string(seed);
+    if (qEnvironmentVariableIsSet("OSTRAKITE_SESSION_STEPS"))
+        replay += " OSTRAKITE_SESSION_STEPS=" + std::to_string(steps);
     std::cout << "[ session  ] " << replay << "\n";
     SCOPED_TRACE("replay with " + replay);
 

@@ -53,8 +53,9 @@ void fitToText(QLabel* label)
 
 }  // namespace
 
-frmSplash::frmSplash(const QString& applicationFolder, const QStringList& pages)
+frmSplash::frmSplash(std::unique_ptr<Form1>& mainWindow, const QString& applicationFolder, const QStringList& pages)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+    , form1(mainWindow)
     , applicationFolder(applicationFolder)
     , pages(pages)
 {
@@ -117,7 +118,7 @@ void frmSplash::loadMainWindow()
 {
     if (form1)
         return;
-    form1 = new Form1(applicationFolder);
+    form1 = std::make_unique<Form1>(applicationFolder);
     // Its window is made now, while it is hidden, so that the hand-over only has to show it.
     form1->winId();
 }
@@ -130,7 +131,7 @@ void frmSplash::Timer1_Timer()
     // Once the hand-over is done and the event loop has turned, the program offers back what was
     // left unsaved when it last ended, and then opens the pages as if Open had been clicked; a
     // restored page is not replaced by them.
-    QTimer::singleShot(0, form1, [form = form1.data(), named = pages] {
+    QTimer::singleShot(0, form1.get(), [form = form1.get(), named = pages] {
         if (form->Recovery->offerLeftCopy())
             form->nameUnopenedPages(named);
         else

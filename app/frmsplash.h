@@ -1,10 +1,10 @@
 #pragma once
 
-#include "form1.h"
-
-#include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class Form1;
 class QGroupBox;
 class QLabel;
 class QTimer;
@@ -14,8 +14,9 @@ class QTimer;
 class frmSplash : public QWidget {
     Q_OBJECT
 public:
+    // The main window is loaded into mainWindow, which the caller holds, as it outlives the splash.
     // pages are the pages named on the command line, which the main window opens once it is shown.
-    explicit frmSplash(const QString& applicationFolder, const QStringList& pages = {});
+    frmSplash(std::unique_ptr<Form1>& mainWindow, const QString& applicationFolder, const QStringList& pages = {});
 
     QGroupBox* fraMainFrame;
     QLabel* Picture1;
@@ -24,9 +25,6 @@ public:
     QLabel* lblCompanyProduct;
     QLabel* lblPlatform;
     QLabel* lblVersion;
-
-    // The main window, once loaded.
-    Form1* mainWindow() const { return form1; }
 
 public slots:
     void Form_Load();
@@ -38,8 +36,8 @@ protected:
 private:
     void loadMainWindow();
 
+    std::unique_ptr<Form1>& form1;
     const QString applicationFolder;
     const QStringList pages;
-    QPointer<Form1> form1;
     bool loadRequested = false;
 };
