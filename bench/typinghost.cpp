@@ -8,6 +8,7 @@
 #include "barewindow.h"
 #include "benchapp.h"
 #include "benchpage.h"
+#include "browserpane.h"
 #include "codebox.h"
 #include "form1.h"
 #include "pagefile.h"
@@ -34,10 +35,13 @@ void holdFocusSteadily(QsciScintilla* box)
 
 int main(int argc, char** argv)
 {
+    const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
+    if (!bare)
+        BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     BenchFolder folder;
-    if (argc > 1 && std::strcmp(argv[1], "--bare") == 0) {
+    if (bare) {
         BareWindow bare;
         bare.setWindowTitle(QStringLiteral("Bare"));
         bare.view->load(QUrl::fromLocalFile(PageFile::startPagePath(folder.path())));
