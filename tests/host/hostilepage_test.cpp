@@ -201,6 +201,46 @@ framesRead(['textframe']);
     EXPECT_GT(evaluate(shown.page(), QStringLiteral("document.getElementById('picture').naturalWidth")).toInt(), 0);
 }
 
+// What this engine leaves open, as host/README.md says: it taints no canvas and hides no style
+// sheet rule for an answer of the program's own scheme, and a picture or style sheet asked for in
+// CORS mode from a server on the person's machine that allows every origin is the page's to read.
+TEST_F(HostilePage, SeesThePixelsAndRulesOfWhatItShows)
+{
+    WebServer server;
+    ASSERT_TRUE(server.start());
+    server.serve("/pic.png", "image/png", pngPicture());
+    site.write("Downloads/shown.css", "p { color: rgb(4, 5, 6) }");
+    site.write("Downloads/open.htm", fillIn(R"html(<HTML><HEAD><LINK REL="stylesheet" HREF="shown.css"></HEAD><BODY>
+<IMG ID="local" SRC="picture.png"><IMG ID="loopback" CROSSORIGIN SRC="%server%/pic.png"></BODY></HTML>)html",
+                                            {{"server", server.origin()}}));
+    ASSERT_TRUE(shown.show(site.path("Downloads/open.htm")));
+    const QString pixel = QStringLiteral(R"((() => { try {
+  const c = document.createElement('canvas'); const g = c.getContext('2d'); g.drawImage(document.getElementById('%1'), 0, 0);
+  return Array.from(g.getImageData(0, 0, 1, 1).data).join(','); } catch (e) { return 'tainted'; } })())");
+    ASSERT_TRUE(waitUntil(shown.page(), QStringLiteral("[...document.images].every(i => i.naturalWidth > 0)")));
+    EXPECT_EQ(evaluate(shown.page(), pixel.arg(QStringLiteral("local"))).toString(), QStringLiteral("128,0,0,255"));
+    EXPECT_EQ(evaluate(shown.page(), pixel.arg(QStringLiteral("loopback"))).toString(), QStringLiteral("128,0,0,255"));
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("document.styleSheets[0].cssRules[0].cssText")).toString(),
+              QStringLiteral("p { color: rgb(4, 5, 6); }"));
+}
+
+TEST_F(HostilePage, FromTheWebReachesNoLocalFile)
+{
+    WebServer server;
+    ASSERT_TRUE(server.start());
+    const QString picture = QDir(site.path("Downloads")).absoluteFilePath(QStringLiteral("picture.png"));
+    server.serve("/page.htm", "text/html", fillIn(R"html(<HTML><BODY>
+<IMG ID="resource" SRC="ostrakite://resource%path%"><IMG ID="page" SRC="ostrakite://1.page.arpa%path%">
+<IFRAME ID="frame" SRC="ostrakite://1.page.arpa%path%"></IFRAME></BODY></HTML>)html", {{"path", picture}}));
+    QSignalSpy finished(shown.page(), &QWebEnginePage::loadFinished);
+    shown.pane.load(server.url(QStringLiteral("/page.htm")));
+    ASSERT_TRUE(finished.wait(30000));
+    pause(500);
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("[...document.images].map(i => i.naturalWidth).join()")).toString(),
+              QStringLiteral("0,0"));
+    EXPECT_EQ(shown.pane.url(), server.url(QStringLiteral("/page.htm")));
+}
+
 // A web server and a WebRTC peer's ports on the loopback, standing for the person's own services.
 class HostilePageOnTheNetwork : public HostilePage {
 protected:

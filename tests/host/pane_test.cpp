@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -119,6 +120,48 @@ TEST(PaneShowsAPageWhole, FromBesideBelowAndAboveIt)
     const QString all = allShown(true, false);
     EXPECT_EQ(waitForWholePage(shown.page(), all), all);
     expectDrawn(shown);
+}
+
+TEST(PaneShowsAPageWhole, ByAbsolutePathsButNotByFileAddresses)
+{
+    TestSite site;
+    site.write("images/logo.png", pngPicture());
+    const QString logo = QDir(site.path("images")).absoluteFilePath(QStringLiteral("logo.png"));
+    site.write("pages/a.htm", fillIn(R"html(<HTML><BODY><IMG ID="path" SRC="%path%" WIDTH="40" HEIGHT="30">
+<IMG ID="address" SRC="%address%" WIDTH="40" HEIGHT="30"></BODY></HTML>)html",
+                                     {{"path", logo}, {"address", QUrl::fromLocalFile(logo).toString()}}));
+    ShownPane shown;
+    ASSERT_TRUE(shown.show(site.path("pages/a.htm")));
+    EXPECT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('path').naturalWidth > 0")));
+    pause(300);
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("document.getElementById('address').naturalWidth")).toInt(), 0);
+    EXPECT_EQ(shown.colourOf(QStringLiteral("path")), QColor(Qt::darkRed));
+}
+
+TEST(PaneShowsALocalPage, UnderAnAddressOfItsOwnForEveryTimeItIsShown)
+{
+    TestSite site;
+    site.write("a.htm", "<HTML><BODY><A ID=\"b\" HREF=\"b.htm\">b</A><SCRIPT>localStorage.setItem('kept', 'yes');</SCRIPT></BODY></HTML>");
+    site.write("b.htm", "<HTML><TITLE>B</TITLE><BODY>b</BODY></HTML>");
+    ShownPane shown;
+    ASSERT_TRUE(shown.show(site.path("a.htm")));
+    const QUrl first = shown.page()->url();
+    EXPECT_EQ(first.scheme(), QStringLiteral("ostrakite"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+\\.page\\.arpa$")).match(first.host()).hasMatch()) << first.host().toStdString();
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("location.pathname")).toString(), site.url("a.htm").path());
+    EXPECT_EQ(shown.pane.url(), site.url("a.htm"));
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("isSecureContext")).toBool(), false);
+
+    // A page it links to is of the same origin, and sees what it kept.
+    ASSERT_TRUE(clickElement(&shown.pane, QStringLiteral("b")));
+    ASSERT_TRUE(waitFor([&] { return shown.pane.title() == QStringLiteral("B"); }, 10000));
+    EXPECT_EQ(shown.page()->url().host(), first.host());
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("localStorage.getItem('kept')")).toString(), QStringLiteral("yes"));
+
+    // The same page shown again by the program is another origin, which has kept nothing.
+    ASSERT_TRUE(shown.show(site.path("b.htm")));
+    EXPECT_NE(shown.page()->url().host(), first.host());
+    EXPECT_TRUE(evaluate(shown.page(), QStringLiteral("localStorage.getItem('kept')")).isNull());
 }
 
 class PaneShowsAPageWholeFromTheWeb : public testing::TestWithParam<bool> {
