@@ -164,6 +164,20 @@ TEST(PaneShowsALocalPage, UnderAnAddressOfItsOwnForEveryTimeItIsShown)
     EXPECT_TRUE(evaluate(shown.page(), QStringLiteral("localStorage.getItem('kept')")).isNull());
 }
 
+TEST(PaneShowsALocalPage, WhateverItsFolderAndFileAreCalled)
+{
+    TestSite site;
+    const QString folder = QString::fromUtf8("my site #1 (caf\xC3\xA9) 100%");
+    const QString name = folder + QString::fromUtf8("/p\xC3\xA2ge ?.htm");
+    site.write(name, "<HTML><TITLE>Named</TITLE><BODY><IMG ID=\"picture\" SRC=\"pict%20ure.png\"></BODY></HTML>");
+    site.write(folder + QStringLiteral("/pict ure.png"), pngPicture());
+    ShownPane shown;
+    ASSERT_TRUE(shown.show(site.path(name)));
+    EXPECT_EQ(shown.pane.title(), QStringLiteral("Named"));
+    EXPECT_EQ(shown.pane.url(), site.url(name));
+    EXPECT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('picture').naturalWidth > 0")));
+}
+
 class PaneShowsAPageWholeFromTheWeb : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override
