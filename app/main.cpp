@@ -1,3 +1,4 @@
+#include "browserpane.h"
 #include "commandline.h"
 #include "fontchoice.h"
 #include "form1.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
         return CommandLine(QCoreApplication::arguments()).printAnswer();
     }
 
+    BrowserPane::prepareEngine();
     // The browser engine shares its drawing contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

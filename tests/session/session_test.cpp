@@ -12,6 +12,7 @@
 #include "form4.h"
 #include "messagebox.h"
 #include "module1.h"
+#include "pageaddress.h"
 #include "pagefile.h"
 #include "pagetexts.h"
 #include "programfolder.h"
@@ -684,7 +685,7 @@ private:
         // The pane is told at once; it takes the new address up a little later, so only now and
         // then is it waited for.
         const QUrl expected = QUrl::fromLocalFile(model.shown);
-        EXPECT_EQ(form.Wbrtest->page()->requestedUrl(), expected);
+        EXPECT_EQ(PageAddress::toFileUrl(form.Wbrtest->page()->requestedUrl()), expected);
         if (settle) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return form.Wbrtest->url() == expected; }, 10000))
                 << "the pane shows " << form.Wbrtest->url().toString().toStdString();
