@@ -21,7 +21,17 @@ constexpr std::array<char16_t, 256> characters = [] {
     return table;
 }();
 
-// The byte for a character, or -1 when the code page has none.
+}  // namespace
+
+QString decode(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char ch : bytes)
+        *out++ = QChar(characters[static_cast<unsigned char>(ch)]);
+    return text;
+}
+
 int byteFor(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
@@ -31,67 +41,6 @@ int byteFor(char16_t c)
             return int(0x80 + i);
     }
     return -1;
-}
-
-char32_t codePointAt(QStringView text, qsizetype i, qsizetype* units)
-{
-    const QChar c = text[i];
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-        *units = 2;
-        return QChar::surrogateToUcs4(c, text[i + 1]);
-    }
-    *units = 1;
-    return c.unicode();
-}
-
-}  // namespace
-
-QString decode(const QByteArray& bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char ch : bytes)
-        *out++ = QChar(characters[static_cast<unsigned char>(ch)]);
-    return text;
-}
-
-QByteArray encode(QStringView text)
-{
-    // Characters of one byte each, which most pages hold only, are written straight into place.
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char* out = bytes.data();
-    qsizetype i = 0;
-    for (int b; i < text.size() && (b = byteFor(text[i].unicode())) >= 0; ++i)
-        *out++ = char(b);
-    bytes.truncate(out - bytes.constData());
-    while (i < text.size()) {
-        const int b = byteFor(text[i].unicode());
-        if (b >= 0) {
-            bytes.append(char(b));
-            ++i;
-            continue;
-        }
-        qsizetype units = 1;
-        const char32_t cp = codePointAt(text, i, &units);
-        bytes.append("&#").append(QByteArray::number(uint(cp))).append(';');
-        i += units;
-    }
-    return bytes;
-}
-
-std::optional<Unencodable> firstUnencodable(QStringView text)
-{
-    qsizetype line = 1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != u'\n')))
-            ++line;
-        if (byteFor(c) < 0) {
-            qsizetype units = 1;
-            return Unencodable{i, codePointAt(text, i, &units), line};
-        }
-    }
-    return std::nullopt;
 }
 
 }  // namespace Cp1252Codec

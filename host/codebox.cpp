@@ -47,11 +47,22 @@ CodeBox::CodeBox(QWidget* parent)
     SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
     setLexer(new PageLexer(this));
+    showRawBytes();
 }
 
 CodeBox::~CodeBox()
 {
     QAccessible::removeActivationObserver(this);
+}
+
+void CodeBox::showRawBytes()
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        const char32_t rawByte = 0x10FF00 + byte;
+        const QByteArray character = QString::fromUcs4(&rawByte, 1).toUtf8();
+        const QByteArray shown = QByteArray("x") + QByteArray::number(byte, 16).toUpper().rightJustified(2, '0');
+        SendScintilla(SCI_SETREPRESENTATION, character.constData(), shown.constData());
+    }
 }
 
 void CodeBox::accessibilityActiveChanged(bool active)
@@ -83,6 +94,16 @@ void CodeBox::replaceWholeText(const QString& text)
     SendScintilla(SCI_SETTARGETRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
     SendScintilla(SCI_GOTOPOS, 0UL);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+}
+
+void CodeBox::replaceRange(qsizetype start, qsizetype length, const QString& text)
+{
+    const long from = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, 0UL, static_cast<long>(start));
+    const long to = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(from), static_cast<long>(length));
+    const QByteArray utf8 = text.toUtf8();
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
 }
 
 void CodeBox::insertAtCaret(const QString& text)

@@ -4,8 +4,9 @@
 
 #include <QAccessible>
 
-// A multi-line code box that keeps its text exactly as given: every line end as it was,
-// NUL characters included, Enter typing CR LF.
+// A multi-line code box that keeps its text exactly as given: every line end as it was, NUL
+// characters included. Enter types CR LF unless told another line end (setEolMode). The
+// characters U+10FF00 to U+10FFFF stand for raw bytes and show as their byte, "xE9" for 0xE9.
 class CodeBox : public QsciScintilla, private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
@@ -13,8 +14,11 @@ public:
     ~CodeBox() override;
 
     QString wholeText() const;
-    // The whole text at once; the caret goes to the start.
+    // The whole text at once, as a new document: the caret goes to the start, and undo starts
+    // afresh, so that it never brings back another document's text.
     void replaceWholeText(const QString& text);
+    // Replaces length characters (UTF-16 code units) from start, as one step that undo takes back.
+    void replaceRange(qsizetype start, qsizetype length, const QString& text);
     // Replaces the selection, or inserts at the caret when nothing is selected, and leaves the
     // caret right after the new text with nothing selected. Works the same on a hidden box.
     void insertAtCaret(const QString& text);
@@ -24,6 +28,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void showRawBytes();
     void accessibilityActiveChanged(bool active) override;
     void describeForAssistiveTechnology(bool active);
 };

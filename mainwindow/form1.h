@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browserpane.h"
+#include "pageencoding.h"
 
 #include <QWidget>
 
@@ -98,6 +99,8 @@ protected:
 
 private:
     void openPage(const QString& path);
+    // The code box holds a new document, stored in the encoding given.
+    void startDocument(const QString& text, const PageEncoding& encoding);
     std::optional<QString> askSavePath();
     bool saveToCaptionOrAsk();
     bool savePage(const QString& path);
@@ -106,6 +109,8 @@ private:
     BrowserPane::Place documentPlace();
 
     const QString applicationFolder;
+    // How the document in the code box is stored: the page file and the preview copy are written so.
+    PageEncoding documentEncoding;
     // The caption of the document that the pane last showed; empty when it has shown none since New.
     QString documentShown;
 };
