@@ -70,6 +70,7 @@ PageCodec::PageCodec(const QString& encoding)
     : name(encoding.toLatin1())
     , windows1252(encoding == QLatin1String("windows-1252"))
     , unicode(encoding == QLatin1String("UTF-8") || encoding.startsWith(QLatin1String("UTF-16")))
+    , utf8(encoding == QLatin1String("UTF-8"))
     , unit(encoding.startsWith(QLatin1String("UTF-16")) ? 2 : 1)
 {
 }
@@ -129,7 +130,7 @@ std::optional<QString> PageCodec::decodeExactly(QByteArrayView bytes) const
     QString text = decoder(bytes);
     if (decoder.hasError() || !QStringView(text).isValidUtf16() || holdsRawBytes(text))
         return std::nullopt;
-    if (unicode)
+    if (utf8)
         return text;
     QStringEncoder encoder(name.constData(), encoding);
     if (QByteArray(encoder(text)) != bytes)

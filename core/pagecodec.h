@@ -40,8 +40,10 @@ private:
 
     QByteArray name;
     bool windows1252;
-    // Qt converts UTF-8 and UTF-16 itself, exactly both ways, so that no conversion needs checking.
+    // Qt converts UTF-8 and UTF-16 itself: a valid text is written exactly, and UTF-8 is read
+    // exactly when no error is reported (its UTF-16 reports no odd byte at the end).
     bool unicode;
+    bool utf8;
     // The bytes every character is made of a whole number of: two in UTF-16, one elsewhere.
     qsizetype unit;
 };

@@ -4,12 +4,13 @@
 #include <QStringView>
 
 // A byte that is not valid in a page's encoding is kept in the text as a character of its own, so
-// that it is written back unchanged and shows as what it is: one of the last 256 code points of
-// plane 16, which is for private use. Decoding never yields these code points as characters: a
-// page that holds one has its bytes kept as raw bytes instead.
+// that it is written back unchanged and shows as what it is: one of the code points U+10FE00 to
+// U+10FEFF of plane 16, which is for private use (the last 256 would hold U+10FFFE and U+10FFFF,
+// which are no characters and which editors take apart). Decoding never yields these code points
+// as characters: a page that holds one has its bytes kept as raw bytes instead.
 namespace RawBytes {
 
-inline constexpr char32_t first = 0x10FF00;
+inline constexpr char32_t first = 0x10FE00;
 
 inline constexpr bool isRawByte(char32_t codePoint)
 {
@@ -29,7 +30,7 @@ inline int byteAt(QStringView text, qsizetype index)
     if (index + 1 >= text.size() || text[index].unicode() != 0xDBFF)
         return -1;
     const char16_t low = text[index + 1].unicode();
-    return low >= 0xDF00 && low <= 0xDFFF ? int(low - 0xDF00) : -1;
+    return low >= 0xDE00 && low <= 0xDEFF ? int(low - 0xDE00) : -1;
 }
 
 }  // namespace RawBytes

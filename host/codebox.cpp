@@ -58,7 +58,7 @@ CodeBox::~CodeBox()
 void CodeBox::showRawBytes()
 {
     for (int byte = 0; byte < 256; ++byte) {
-        const char32_t rawByte = 0x10FF00 + byte;
+        const char32_t rawByte = 0x10FE00 + byte;
         const QByteArray character = QString::fromUcs4(&rawByte, 1).toUtf8();
         const QByteArray shown = QByteArray("x") + QByteArray::number(byte, 16).toUpper().rightJustified(2, '0');
         SendScintilla(SCI_SETREPRESENTATION, character.constData(), shown.constData());

@@ -6,7 +6,7 @@
 
 // A multi-line code box that keeps its text exactly as given: every line end as it was, NUL
 // characters included. Enter types CR LF unless told another line end (setEolMode). The
-// characters U+10FF00 to U+10FFFF stand for raw bytes and show as their byte, "xE9" for 0xE9.
+// characters U+10FE00 to U+10FEFF stand for raw bytes and show as their byte, "xE9" for 0xE9.
 class CodeBox : public QsciScintilla, private QAccessible::ActivationObserver {
     Q_OBJECT
 public:

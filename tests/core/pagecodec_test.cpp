@@ -33,7 +33,7 @@ TEST(PageCodec, BytesTheEncodingDoesNotReadAreKeptAsRawBytes)
         {"UTF-8", "\xED\xA0\x80", raw(0xED) + raw(0xA0) + raw(0x80)},  // a surrogate
         {"UTF-8", "\xE2\x82" "A", raw(0xE2) + raw(0x82) + text("A")},  // a character cut short
         // A page holding a raw byte's own code point keeps its bytes as raw bytes.
-        {"UTF-8", "\xF4\x8F\xBF\xA9", raw(0xF4) + raw(0x8F) + raw(0xBF) + raw(0xA9)},
+        {"UTF-8", "\xF4\x8F\xBB\xA9", raw(0xF4) + raw(0x8F) + raw(0xBB) + raw(0xA9)},
         {"UTF-8", "a\xEF\xBB\xBF" "b", text("a\uFEFFb")},  // a byte-order mark inside is a character
         {"UTF-16LE", QByteArray("a\0\xFF\xFE", 4), text("a\uFEFF")},
         {"UTF-16LE", QByteArray("a\0\x00\xD8" "b\0", 6), text("a") + raw(0x00) + raw(0xD8) + text("b")},
