@@ -21,6 +21,18 @@ constexpr std::array<char16_t, 256> characters = [] {
     return table;
 }();
 
+// Here, not in the header, so that encodeUntilUnencodable has it inline.
+int byteOf(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (std::size_t i = 0; i < high.size(); ++i) {
+        if (high[i] == c)
+            return int(0x80 + i);
+    }
+    return -1;
+}
+
 }  // namespace
 
 QString decode(QByteArrayView bytes)
@@ -34,13 +46,15 @@ QString decode(QByteArrayView bytes)
 
 int byteFor(char16_t c)
 {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
-    for (std::size_t i = 0; i < high.size(); ++i) {
-        if (high[i] == c)
-            return int(0x80 + i);
-    }
-    return -1;
+    return byteOf(c);
+}
+
+qsizetype encodeUntilUnencodable(QStringView text, char* out)
+{
+    qsizetype i = 0;
+    for (int b; i < text.size() && (b = byteOf(text[i].unicode())) >= 0; ++i)
+        out[i] = char(b);
+    return i;
 }
 
 }  // namespace Cp1252Codec

@@ -186,26 +186,23 @@ QByteArray PageCodec::encode(QStringView text, std::optional<Unencodable>* first
     };
 
     if (windows1252) {
-        // Characters of one byte each, which most pages hold only, are written straight into place.
-        bytes.resize(text.size());
-        char* out = bytes.data();
-        qsizetype i = 0;
-        for (int b; i < text.size() && (b = Cp1252Codec::byteFor(text[i].unicode())) >= 0; ++i)
-            *out++ = char(b);
-        bytes.truncate(out - bytes.constData());
-        while (i < text.size()) {
-            if (const int b = Cp1252Codec::byteFor(text[i].unicode()); b >= 0) {
-                bytes += char(b);
-                ++i;
-            } else if (const int raw = RawBytes::byteAt(text, i); raw >= 0) {
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype written = bytes.size();
+            bytes.resize(written + text.size() - i);
+            const qsizetype done = Cp1252Codec::encodeUntilUnencodable(text.sliced(i), bytes.data() + written);
+            bytes.resize(written + done);
+            i += done;
+            if (i == text.size())
+                break;
+            if (const int raw = RawBytes::byteAt(text, i); raw >= 0) {
                 bytes += char(raw);
                 i += 2;
-            } else {
-                qsizetype units = 1;
-                if (!unencodable(i, codePointAt(text, i, &units)))
-                    return {};
-                i += units;
+                continue;
             }
+            qsizetype units = 1;
+            if (!unencodable(i, codePointAt(text, i, &units)))
+                return {};
+            i += units;
         }
         return bytes;
     }
