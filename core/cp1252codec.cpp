@@ -21,7 +21,7 @@ constexpr std::array<char16_t, 256> characters = [] {
     return table;
 }();
 
-// Here, not in the header, so that encodeUntilUnencodable has it inline.
+// The byte for a character, or -1 when the code page has none.
 int byteOf(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
@@ -42,11 +42,6 @@ QString decode(QByteArrayView bytes)
     for (const char ch : bytes)
         *out++ = QChar(characters[static_cast<unsigned char>(ch)]);
     return text;
-}
-
-int byteFor(char16_t c)
-{
-    return byteOf(c);
 }
 
 qsizetype encodeUntilUnencodable(QStringView text, char* out)

@@ -11,9 +11,6 @@ namespace Cp1252Codec {
 
 QString decode(QByteArrayView bytes);
 
-// The byte for a character, or -1 when the code page has none.
-int byteFor(char16_t character);
-
 // Writes the bytes of the text's characters to out, up to the first character the code page has
 // no byte for, and says how many it wrote. Most pages hold only such characters, so this is the
 // whole of their encoding.

@@ -1,5 +1,5 @@
-// The windows-1252 codec on any input: every byte string reads in as one character a byte, and
-// each of those characters has its byte back; no other UTF-16 code unit has a byte at all.
+// The windows-1252 codec on any input: every byte string reads in as one character a byte and is
+// written back as the same bytes; no other UTF-16 code unit has a byte at all.
 #include "check.h"
 #include "cp1252codec.h"
 
@@ -26,8 +26,13 @@ void buildInverse()
         FUZZ_CHECK(b >= 0x80 && b < 0xA0 ? c >= 0x80 : c == b);
         byteOf[c] = b;
     }
-    for (int c = 0; c < 0x10000; ++c)
-        FUZZ_CHECK(Cp1252Codec::byteFor(char16_t(c)) == byteOf[c]);
+    for (int c = 0; c < 0x10000; ++c) {
+        const char16_t character = char16_t(c);
+        char byte = 0;
+        const qsizetype written = Cp1252Codec::encodeUntilUnencodable(QStringView(&character, 1), &byte);
+        FUZZ_CHECK(written == (byteOf[c] >= 0 ? 1 : 0));
+        FUZZ_CHECK(written == 0 || static_cast<unsigned char>(byte) == byteOf[c]);
+    }
 }
 
 }  // namespace
@@ -43,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString decoded = Cp1252Codec::decode(bytes);
     FUZZ_CHECK(decoded.size() == bytes.size());
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        FUZZ_CHECK(Cp1252Codec::byteFor(decoded[i].unicode()) == static_cast<unsigned char>(bytes[i]));
+    QByteArray back(bytes.size(), Qt::Uninitialized);
+    FUZZ_CHECK(Cp1252Codec::encodeUntilUnencodable(decoded, back.data()) == bytes.size());
+    FUZZ_CHECK(back == bytes);
     return 0;
 }

@@ -2,6 +2,18 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// The byte the codec writes for one character, or -1 when it has none.
+int byteFor(char16_t character)
+{
+    char byte = 0;
+    return Cp1252Codec::encodeUntilUnencodable(QStringView(&character, 1), &byte) == 1 ? static_cast<unsigned char>(byte)
+                                                                                      : -1;
+}
+
+}  // namespace
+
 TEST(Cp1252Codec, EveryByteValueRoundTrips)
 {
     QByteArray all;
@@ -10,8 +22,9 @@ TEST(Cp1252Codec, EveryByteValueRoundTrips)
     const QString text = Cp1252Codec::decode(all);
     ASSERT_EQ(text.size(), 256);
     EXPECT_EQ(text[0], QChar(0));
-    for (int b = 0; b < 256; ++b)
-        EXPECT_EQ(Cp1252Codec::byteFor(text[b].unicode()), b);
+    QByteArray back(256, '?');
+    EXPECT_EQ(Cp1252Codec::encodeUntilUnencodable(text, back.data()), 256);
+    EXPECT_EQ(back, all);
 }
 
 TEST(Cp1252Codec, MapsTheCodePageCharacters)
@@ -29,13 +42,16 @@ TEST(Cp1252Codec, MapsTheCodePageCharacters)
     for (const Case& c : cases) {
         const QByteArray byte(1, char(c.byte));
         EXPECT_EQ(Cp1252Codec::decode(byte), QString(QChar(c.character))) << int(c.byte);
-        EXPECT_EQ(Cp1252Codec::byteFor(c.character), c.byte) << int(c.byte);
+        EXPECT_EQ(byteFor(c.character), c.byte) << int(c.byte);
     }
 }
 
-TEST(Cp1252Codec, HasNoByteForCharactersBeyondItsCodePage)
+TEST(Cp1252Codec, StopsAtTheFirstCharacterBeyondItsCodePage)
 {
     // U+0080 is not the byte 0x80, which holds the euro sign.
     for (const char16_t c : {char16_t(0x0080), char16_t(0x0100), char16_t(0x2192), char16_t(0xD83D), char16_t(0xFFFD)})
-        EXPECT_EQ(Cp1252Codec::byteFor(c), -1) << int(c);
+        EXPECT_EQ(byteFor(c), -1) << int(c);
+    char bytes[8] = {};
+    EXPECT_EQ(Cp1252Codec::encodeUntilUnencodable(QString::fromUtf8("caf\u00E9\u2192x"), bytes), 4);
+    EXPECT_EQ(QByteArray(bytes, 4), QByteArray("caf\xE9"));
 }
