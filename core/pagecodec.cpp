@@ -9,9 +9,9 @@
 
 namespace {
 
-// Every call stands alone, and a U+FEFF at the start of a piece is a character like any other.
-constexpr QStringConverter::Flags decoding = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
-constexpr QStringConverter::Flags encoding = QStringConverter::Flag::Stateless;
+// Every call stands alone, and a U+FEFF at the start of a piece is a character like any other,
+// both ways: the page's own byte-order mark is not part of its text.
+constexpr QStringConverter::Flags converting = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
 // The longest byte sequence of one character in any supported encoding.
 constexpr qsizetype longestCharacter = 4;
@@ -126,13 +126,26 @@ QString PageCodec::decodeStretch(QByteArrayView bytes) const
 
 std::optional<QString> PageCodec::decodeExactly(QByteArrayView bytes) const
 {
-    QStringDecoder decoder(name.constData(), decoding);
-    QString text = decoder(bytes);
-    if (decoder.hasError() || !QStringView(text).isValidUtf16() || holdsRawBytes(text))
+    QString text;
+    if (utf8) {
+        // Valid UTF-8 reads as exactly its characters, and Qt tells valid UTF-8 quickest apart.
+        if (!bytes.isValidUtf8())
+            return std::nullopt;
+        text = QString::fromUtf8(bytes);
+        // QString::fromUtf8 takes a U+FEFF at the start for a byte-order mark and drops it.
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            text.prepend(QChar(0xFEFF));
+    } else {
+        QStringDecoder decoder(name.constData(), converting);
+        text = decoder(bytes);
+        if (decoder.hasError() || !QStringView(text).isValidUtf16())
+            return std::nullopt;
+    }
+    if (holdsRawBytes(text))
         return std::nullopt;
     if (utf8)
         return text;
-    QStringEncoder encoder(name.constData(), encoding);
+    QStringEncoder encoder(name.constData(), converting);
     if (QByteArray(encoder(text)) != bytes)
         return std::nullopt;
     return text;
@@ -143,13 +156,13 @@ std::optional<QByteArray> PageCodec::encodeExactly(QStringView text) const
     // A lone surrogate is no character; UTF-16 would write it as it is, and nothing reads it back.
     if (!text.isValidUtf16())
         return std::nullopt;
-    QStringEncoder encoder(name.constData(), encoding);
+    QStringEncoder encoder(name.constData(), converting);
     QByteArray bytes = encoder(text);
     if (encoder.hasError())
         return std::nullopt;
     if (unicode)
         return bytes;
-    QStringDecoder decoder(name.constData(), decoding);
+    QStringDecoder decoder(name.constData(), converting);
     if (QString(decoder(bytes)) != text)
         return std::nullopt;
     return bytes;

@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStringDecoder>
 
 namespace {
 
@@ -85,7 +86,9 @@ QString CodeBox::wholeText() const
 {
     const long length = SendScintilla(SCI_GETLENGTH);
     const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return QString::fromUtf8(bytes, length);
+    // QString::fromUtf8 would take a U+FEFF at the start for a byte-order mark and drop it.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return utf8(QByteArrayView(bytes, length));
 }
 
 void CodeBox::replaceWholeText(const QString& text)

@@ -35,6 +35,7 @@ TEST(PageCodec, BytesTheEncodingDoesNotReadAreKeptAsRawBytes)
         // A page holding a raw byte's own code point keeps its bytes as raw bytes.
         {"UTF-8", "\xF4\x8F\xBB\xA9", raw(0xF4) + raw(0x8F) + raw(0xBB) + raw(0xA9)},
         {"UTF-8", "a\xEF\xBB\xBF" "b", text("a\uFEFFb")},  // a byte-order mark inside is a character
+        {"UTF-8", "\xEF\xBB\xBF" "b\xFF", QChar(0xFEFF) + text("b") + raw(0xFF)},  // and so is one at the start
         {"UTF-16LE", QByteArray("a\0\xFF\xFE", 4), text("a\uFEFF")},
         {"UTF-16LE", QByteArray("a\0\x00\xD8" "b\0", 6), text("a") + raw(0x00) + raw(0xD8) + text("b")},
         {"UTF-16LE", QByteArray("a\0b", 3), text("a") + raw('b')},

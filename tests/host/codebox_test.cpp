@@ -22,6 +22,7 @@ TEST(CodeBox, KeepsTextExactlyAsGiven)
         QStringLiteral("a\r\nb\nc\rd\r\n"),
         QString::fromUtf8("nul\0inside\0", 11),
         QString::fromUtf8("€ “quoted” café \u0081\u009D trailing   "),
+        QChar(0xFEFF) + QStringLiteral("a U+FEFF at the start is a character too"),
     };
     for (const QString& text : texts) {
         box.replaceWholeText(text);
