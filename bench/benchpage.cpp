@@ -21,7 +21,9 @@ QByteArray page(qsizetype size, const QString& head, const QString& words, QByte
     for (int n = 1;; ++n) {
         QString line;
         if (n % 20 == 0) {
-            line = QStringLiteral("<TABLE BORDER=1><TR><TD>Cell %1</TD><TD>\u20AC %2</TD></TR></TABLE>\r\n").arg(n).arg(n * 7);
+            line = QStringLiteral("<TABLE BORDER=1><TR><TD>Cell %1</TD><TD>\u20AC %2</TD></TR></TABLE>\r\n")
+                       .arg(n)
+                       .arg(n * 7);
         } else {
             line = QStringLiteral("<P>Paragraph %1: %2 and \u201Cquoted\u201D text, <B>bold</B>, <I>italic</I> and a "
                                   "<A HREF=\"#p%1\">link</A>.</P>\r\n")
@@ -44,8 +46,11 @@ QByteArray page(qsizetype size, const QString& head, const QString& words, QByte
 
 QByteArray bytes(qsizetype size)
 {
-    return page(size, QStringLiteral("<HTML>\r\n<HEAD><TITLE>Benchmark page</TITLE></HEAD>\r\n<BODY BGCOLOR=\"#FFFFFF\">\r\n"),
-                QStringLiteral("caf\u00E9"), [](const QString& text) { return PageCodec(QStringLiteral("windows-1252")).encode(text); });
+    return page(size,
+                QStringLiteral("<HTML>\r\n<HEAD><TITLE>Benchmark page</TITLE></HEAD>\r\n"
+                               "<BODY BGCOLOR=\"#FFFFFF\">\r\n"),
+                QStringLiteral("caf\u00E9"),
+                [](const QString& text) { return PageCodec(QStringLiteral("windows-1252")).encode(text); });
 }
 
 QByteArray utf8Bytes(qsizetype size)
@@ -53,7 +58,8 @@ QByteArray utf8Bytes(qsizetype size)
     return page(size,
                 QStringLiteral("<HTML>\r\n<HEAD><META CHARSET=\"utf-8\"><TITLE>Benchmark page</TITLE></HEAD>\r\n"
                                "<BODY BGCOLOR=\"#FFFFFF\">\r\n"),
-                QStringLiteral("caf\u00E9, za\u017C\u00F3\u0142\u0107, \u4E2D\u6587"), [](const QString& text) { return text.toUtf8(); });
+                QStringLiteral("caf\u00E9, za\u017C\u00F3\u0142\u0107, \u4E2D\u6587"),
+                [](const QString& text) { return text.toUtf8(); });
 }
 
 QString text(qsizetype size)

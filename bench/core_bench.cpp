@@ -51,7 +51,8 @@ Page windows1252()
 Page utf8()
 {
     return {BenchPage::utf8Bytes(pageSize), PageEncoding{QStringLiteral("UTF-8"), false, LineEnd::CrLf},
-            [](QByteArrayView bytes) { return QString::fromUtf8(bytes); }, [](const QString& text) { return text.toUtf8(); }};
+            [](QByteArrayView bytes) { return QString::fromUtf8(bytes); },
+            [](const QString& text) { return text.toUtf8(); }};
 }
 
 void Core_ReadPage(benchmark::State& state, const Page& page)

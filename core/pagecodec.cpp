@@ -11,7 +11,8 @@ namespace {
 
 // Every call stands alone, and a U+FEFF at the start of a piece is a character like any other,
 // both ways: the page's own byte-order mark is not part of its text.
-constexpr QStringConverter::Flags converting = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+constexpr QStringConverter::Flags converting =
+    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
 // The longest byte sequence of one character in any supported encoding.
 constexpr qsizetype longestCharacter = 4;
@@ -84,8 +85,8 @@ QString PageCodec::decode(QByteArrayView bytes) const
     // UTF-16 reads bytes that look like ASCII as parts of other characters.
     if (unit > 1)
         return decodeStretch(bytes);
-    // A line feed is never part of another character in the other encodings, so each line is read on its own, and
-    // only a line that does not read back exactly is taken apart.
+    // A line feed is never part of another character in the other encodings, so each line is
+    // read on its own, and only a line that does not read back exactly is taken apart.
     QString text;
     for (qsizetype start = 0; start < bytes.size();) {
         const qsizetype feed = bytes.indexOf('\n', start);
@@ -200,10 +201,10 @@ QByteArray PageCodec::encode(QStringView text, std::optional<Unencodable>* first
 
     if (windows1252) {
         for (qsizetype i = 0; i < text.size();) {
-            const qsizetype written = bytes.size();
-            bytes.resize(written + text.size() - i);
-            const qsizetype done = Cp1252Codec::encodeUntilUnencodable(text.sliced(i), bytes.data() + written);
-            bytes.resize(written + done);
+            const qsizetype filled = bytes.size();
+            bytes.resize(filled + text.size() - i);
+            const qsizetype done = Cp1252Codec::encodeUntilUnencodable(text.sliced(i), bytes.data() + filled);
+            bytes.resize(filled + done);
             i += done;
             if (i == text.size())
                 break;

@@ -82,7 +82,9 @@ qsizetype rawTextEnd(QStringView text, qsizetype index, QStringView name)
 
 // Goes through the start tags of the text, with the text each raw text element holds, until
 // the visitor says it has seen enough.
-void visitStartTags(QStringView text, const std::function<bool(const QString& name, qsizetype end, qsizetype textEnd)>& visit)
+using Visitor = std::function<bool(const QString& name, qsizetype end, qsizetype textEnd)>;
+
+void visitStartTags(QStringView text, const Visitor& visit)
 {
     const qsizetype n = text.size();
     for (qsizetype i = 0; (i = text.indexOf(u'<', i)) >= 0;) {

@@ -107,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(read.status == PageFile::ReadResult::Status::Read);
     FUZZ_CHECK(!PageFile::write(copy, read.text, read.encoding));
     const PageCodec pageCodec(read.encoding.name);
-    const QByteArray lineEnd = endsWithLineEnd(read.text) ? QByteArray() : pageCodec.encode(read.encoding.lineEndText());
+    const QByteArray lineEnd =
+        endsWithLineEnd(read.text) ? QByteArray() : pageCodec.encode(read.encoding.lineEndText());
     FUZZ_CHECK(contents(copy) == bytes + lineEnd);
     FUZZ_CHECK(!pageCodec.firstUnencodable(read.text));
     if (nearTheLimit(input))

@@ -36,8 +36,9 @@ MessageBox::Answer MessageBox::show(const Message& message)
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ostrakite"), message.text,
                     message.offersCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
     box.setDefaultButton(QMessageBox::Ok);
-    QPushButton* alternative = message.alternative.isEmpty() ? nullptr
-                                                             : box.addButton(message.alternative, QMessageBox::AcceptRole);
+    QPushButton* alternative = nullptr;
+    if (!message.alternative.isEmpty())
+        alternative = box.addButton(message.alternative, QMessageBox::AcceptRole);
     const int result = box.exec();
     if (alternative && box.clickedButton() == alternative)
         return Answer::Alternative;

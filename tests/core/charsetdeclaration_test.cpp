@@ -15,8 +15,8 @@ TEST(CharsetDeclaration, DeclaringUtf8ChangesTheDeclarationOrAddsOneAndNothingEl
          "<html><head><meta charset=\"utf-8\"><title>ł</title>"},
         {"http-equiv", "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1250\">\n", "\n",
          "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">\n"},
-        {"the new-page template", "<HTML>\r\n<!--This Page Was Created By Ostrakite 1.0 By Brindlecot.-->\r\n<TITLE></TITLE>\r\n",
-         "\r\n",
+        {"the new-page template",
+         "<HTML>\r\n<!--This Page Was Created By Ostrakite 1.0 By Brindlecot.-->\r\n<TITLE></TITLE>\r\n", "\r\n",
          "<HTML>\r\n<meta charset=\"utf-8\">\r\n<!--This Page Was Created By Ostrakite 1.0 By Brindlecot.-->\r\n"
          "<TITLE></TITLE>\r\n"},
         {"a HEAD start tag", "<!DOCTYPE html>\n<html lang=pl>\n<HEAD id=\">\">\n<title>ł</title>", "\n",

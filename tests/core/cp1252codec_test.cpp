@@ -8,8 +8,9 @@ namespace {
 int byteFor(char16_t character)
 {
     char byte = 0;
-    return Cp1252Codec::encodeUntilUnencodable(QStringView(&character, 1), &byte) == 1 ? static_cast<unsigned char>(byte)
-                                                                                      : -1;
+    if (Cp1252Codec::encodeUntilUnencodable(QStringView(&character, 1), &byte) != 1)
+        return -1;
+    return static_cast<unsigned char>(byte);
 }
 
 }  // namespace

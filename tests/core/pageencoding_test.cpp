@@ -27,14 +27,15 @@ TEST(PageEncoding, ReadsBackExactlyWhatItWroteAsText)
         SCOPED_TRACE(encoding.toText().toStdString());
         EXPECT_EQ(PageEncoding::fromText(encoding.toText()), encoding);
     }
-    EXPECT_EQ((PageEncoding{QStringLiteral("UTF-16LE"), true, LineEnd::Lf}.toText()), QStringLiteral("UTF-16LE BOM LF"));
+    const PageEncoding utf16{QStringLiteral("UTF-16LE"), true, LineEnd::Lf};
+    EXPECT_EQ(utf16.toText(), QStringLiteral("UTF-16LE BOM LF"));
 }
 
 TEST(PageEncoding, ReadsNoTextThatNamesNoEncodingItCanWrite)
 {
     for (const char* text : {"", "UTF-8", "UTF-8 LF CR", "UTF-8 BOM", "utf-8 LF", "latin1 CRLF", "ISO-8859-16 CRLF",
-                             "replacement CRLF", "ISO-2022-JP CRLF", "x-user-defined CRLF", "windows-1252 BOM CRLF", "UTF-8 bom LF",
-                             "UTF-8  LF", "UTF-8 LF "}) {
+                             "replacement CRLF", "ISO-2022-JP CRLF", "x-user-defined CRLF", "windows-1252 BOM CRLF",
+                             "UTF-8 bom LF", "UTF-8  LF", "UTF-8 LF "}) {
         EXPECT_EQ(PageEncoding::fromText(QString::fromLatin1(text)), std::nullopt) << text;
     }
 }

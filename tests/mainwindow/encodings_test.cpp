@@ -95,11 +95,8 @@ protected:
     QVariant inPane(const QString& title, const QString& script)
     {
         QWebEnginePage* shown = form.Wbrtest->page();
-        if (!waitUntil(shown, QStringLiteral("document.title == %1 && document.readyState == 'complete'")
-                                  .arg(QString::fromUtf8(QJsonDocument(QJsonArray{title}).toJson(QJsonDocument::Compact))
-                                           .mid(1)
-                                           .chopped(1)),
-                       30000)) {
+        const QString loaded = QStringLiteral("document.title == '%1' && document.readyState == 'complete'").arg(title);
+        if (!waitUntil(shown, loaded, 30000)) {
             ADD_FAILURE() << "the pane did not show " << title.toStdString();
             return {};
         }
@@ -113,6 +110,12 @@ protected:
     std::vector<MessageBox::Message> messages;
     MessageBox::Answer answer = MessageBox::Answer::Ok;
 };
+
+// The values as the pane's JSON.stringify writes them.
+QString json(const QJsonArray& values)
+{
+    return QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact));
+}
 
 QByteArray fixture(const QString& name)
 {
@@ -189,8 +192,7 @@ TEST_F(Encodings, EveryPageOpensAsThePaneShowsItAndIsSavedUntouchedByteForByte)
         const QVariant seen = inPane(QFileInfo(name).completeBaseName(),
                                      QStringLiteral("JSON.stringify([document.characterSet, "
                                                     "document.getElementById('s').textContent])"));
-        EXPECT_EQ(seen.toString(), QString::fromUtf8(QJsonDocument(QJsonArray{QString::fromLatin1(c.encoding), sample})
-                                                         .toJson(QJsonDocument::Compact)));
+        EXPECT_EQ(seen.toString(), json({QString::fromLatin1(c.encoding), sample}));
 
         form.CmdSave->click();
         EXPECT_TRUE(messages.empty());
@@ -272,8 +274,7 @@ TEST_F(Encodings, TypedCharactersAreSavedAsTheirPlaceNeedsThemAndShowInThePane)
             document.getElementById('js').textContent,
             getComputedStyle(document.getElementById('css'), '::after').content]))"));
         const QString quoted = QStringLiteral("\"") + typed + QStringLiteral("\"");
-        EXPECT_EQ(seen.toString(),
-                  QString::fromUtf8(QJsonDocument(QJsonArray{typed, typed, typed, quoted}).toJson(QJsonDocument::Compact)));
+        EXPECT_EQ(seen.toString(), json({typed, typed, typed, quoted}));
         EXPECT_EQ(form.Wbrtest->url(), QUrl::fromLocalFile(path));
     }
 }
@@ -311,7 +312,8 @@ TEST_F(Encodings, SavingAsUtf8DeclaresItAndWritesTheWholePageSo)
         // The box holds what the file holds, and the page is UTF-8 from now on.
         EXPECT_EQ(form.Txthtml->wholeText().toUtf8() + c.added, c.saved);
         ASSERT_TRUE(showsSoon(page("utf8.htm")));
-        EXPECT_EQ(inPane(QStringLiteral("utf8"), QStringLiteral("document.characterSet")).toString(), QStringLiteral("UTF-8"));
+        EXPECT_EQ(inPane(QStringLiteral("utf8"), QStringLiteral("document.characterSet")).toString(),
+                  QStringLiteral("UTF-8"));
         form.CmdSave->click();
         EXPECT_EQ(messages.size(), 1u);
         EXPECT_EQ(contents(page("utf8.htm")), c.saved);
