@@ -76,6 +76,11 @@ void BrowserPane::prepareEngine()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 }
 
+void BrowserPane::setPageCharset(std::function<QByteArray(QByteArrayView bytes)> charset)
+{
+    LocalFiles::of(panePage->profile())->setPageCharset(std::move(charset));
+}
+
 QUrl BrowserPane::url() const
 {
     return PageAddress::toFileUrl(QWebEngineView::url());

@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <functional>
+
 class PanePage;
 class QLabel;
 class RequestFilter;
@@ -36,6 +38,9 @@ public:
     // file is a preview copy of a page, previewOf names that page: the copy's relative pictures,
     // style sheets and scripts that are not beside it are taken from beside the page.
     void Navigate(const QString& path, Place place = Place::Top, const QString& previewOf = {});
+
+    // Local pages are read in the encoding this names from their bytes.
+    void setPageCharset(std::function<QByteArray(QByteArrayView bytes)> charset);
 
     // The address of what the pane shows; a local file by its file: address, as it was asked for.
     QUrl url() const;

@@ -3,6 +3,7 @@
 #include "pageaddress.h"
 #include "pagepolicy.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -87,5 +88,21 @@ void LocalFiles::requestStarted(QWebEngineUrlRequestJob* job)
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    job->reply(contentType(path), file);
+    QByteArray type = contentType(path);
+    if (pageCharset && PagePolicy::kindOfName(path) == PagePolicy::Kind::Page) {
+        // The encoding comes from the whole page, as pages are read in the code box.
+        auto* page = new QBuffer(job);
+        page->setData(file->readAll());
+        page->open(QIODevice::ReadOnly);
+        delete file;
+        type += "; charset=" + pageCharset(page->data());
+        job->reply(type, page);
+        return;
+    }
+    job->reply(type, file);
+}
+
+void LocalFiles::setPageCharset(PageCharset charset)
+{
+    pageCharset = std::move(charset);
 }

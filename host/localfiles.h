@@ -2,10 +2,13 @@
 
 #include "pagepolicy.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
+
+#include <functional>
 
 class QWebEngineProfile;
 
@@ -29,6 +32,11 @@ public:
     // The address may be answered once with the given file.
     void grant(const QUrl& url, const QString& realPath);
 
+    // Names the encoding of a local page from its bytes, given with the page to the engine, which
+    // then reads no other; without it the engine reads pages that declare nothing as windows-1252.
+    using PageCharset = std::function<QByteArray(QByteArrayView bytes)>;
+    void setPageCharset(PageCharset charset);
+
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
@@ -39,4 +47,5 @@ private:
         int answers = 0;
     };
     QHash<QUrl, Grant> grants;
+    PageCharset pageCharset;
 };

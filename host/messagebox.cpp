@@ -1,6 +1,7 @@
 #include "messagebox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 MessageBox::MessageBox(QWidget* owner)
     : QObject(owner)
@@ -15,7 +16,12 @@ void MessageBox::inform(const QString& text)
 
 bool MessageBox::confirm(const QString& text)
 {
-    return show({text, true});
+    return show({text, true}).button == Answer::Ok;
+}
+
+MessageBox::Answer::Button MessageBox::choose(const QString& text, const QString& alternative)
+{
+    return show({text, true, alternative}).button;
 }
 
 void MessageBox::setResponder(Responder newResponder)
@@ -23,12 +29,18 @@ void MessageBox::setResponder(Responder newResponder)
     responder = std::move(newResponder);
 }
 
-bool MessageBox::show(const Message& message)
+MessageBox::Answer MessageBox::show(const Message& message)
 {
     if (responder)
         return responder(message);
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ostrakite"), message.text,
                     message.offersCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
     box.setDefaultButton(QMessageBox::Ok);
-    return box.exec() == QMessageBox::Ok;
+    QPushButton* alternative = nullptr;
+    if (!message.alternative.isEmpty())
+        alternative = box.addButton(message.alternative, QMessageBox::AcceptRole);
+    const int result = box.exec();
+    if (alternative && box.clickedButton() == alternative)
+        return Answer::Alternative;
+    return result == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browserpane.h"
+#include "pageencoding.h"
 
 #include <QWidget>
 
@@ -102,6 +103,8 @@ protected:
 
 private:
     bool openPage(const QString& path);
+    // The code box holds a new document, stored in the encoding given.
+    void startDocument(const QString& text, const PageEncoding& encoding);
     std::optional<QString> askSavePath();
     bool saveToCaptionOrAsk();
     bool savePage(const QString& path);
@@ -111,6 +114,8 @@ private:
 
     CodeKeys* codeKeys;
     const QString applicationFolder;
+    // How the document in the code box is stored: the page file and the preview copy are written so.
+    PageEncoding documentEncoding;
     // The caption of the document that the pane last showed; empty when it has shown none since New.
     QString documentShown;
 };
