@@ -1,3 +1,4 @@
+#include "browserpane.h"
 #include "commandline.h"
 #include "endsignals.h"
 #include "fontchoice.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
         return CommandLine(QCoreApplication::arguments()).printAnswer();
     }
 
+    BrowserPane::prepareEngine();
     // The browser engine shares its drawing contexts with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);

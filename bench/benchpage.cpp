@@ -1,6 +1,7 @@
 #include "benchpage.h"
 
 #include "cp1252codec.h"
+#include "pagecodec.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,32 +9,57 @@
 
 namespace BenchPage {
 
-QByteArray bytes(qsizetype size)
+namespace {
+
+// The page of the given size, its lines written into bytes by encode.
+QByteArray page(qsizetype size, const QString& head, const QString& words, QByteArray (*encode)(const QString&))
 {
-    const QByteArray head = "<HTML>\r\n<HEAD><TITLE>Benchmark page</TITLE></HEAD>\r\n<BODY BGCOLOR=\"#FFFFFF\">\r\n";
     const QByteArray tail = "</BODY>\r\n</HTML>";
     QByteArray page;
     page.reserve(size);
-    page += head;
+    page += encode(head);
     for (int n = 1;; ++n) {
-        QByteArray line;
+        QString line;
         if (n % 20 == 0) {
-            line = "<TABLE BORDER=1><TR><TD>Cell " + QByteArray::number(n) + "</TD><TD>\x80 " +
-                   QByteArray::number(n * 7) + "</TD></TR></TABLE>\r\n";
+            line = QStringLiteral("<TABLE BORDER=1><TR><TD>Cell %1</TD><TD>\u20AC %2</TD></TR></TABLE>\r\n")
+                       .arg(n)
+                       .arg(n * 7);
         } else {
-            line = "<P>Paragraph " + QByteArray::number(n) +
-                   ": caf\xE9 and \x93quoted\x94 text, <B>bold</B>, <I>italic</I> and a "
-                   "<A HREF=\"#p" + QByteArray::number(n) + "\">link</A>.</P>\r\n";
+            line = QStringLiteral("<P>Paragraph %1: %2 and \u201Cquoted\u201D text, <B>bold</B>, <I>italic</I> and a "
+                                  "<A HREF=\"#p%1\">link</A>.</P>\r\n")
+                       .arg(n)
+                       .arg(words);
         }
-        if (page.size() + line.size() + tail.size() > size)
+        const QByteArray bytes = encode(line);
+        if (page.size() + bytes.size() + tail.size() > size)
             break;
-        page += line;
+        page += bytes;
     }
     // Blanks at the end of the last line make up the exact size.
     page += QByteArray(qMax<qsizetype>(0, size - page.size() - tail.size()), ' ');
     page += tail;
     page.truncate(size);
     return page;
+}
+
+}  // namespace
+
+QByteArray bytes(qsizetype size)
+{
+    return page(size,
+                QStringLiteral("<HTML>\r\n<HEAD><TITLE>Benchmark page</TITLE></HEAD>\r\n"
+                               "<BODY BGCOLOR=\"#FFFFFF\">\r\n"),
+                QStringLiteral("caf\u00E9"),
+                [](const QString& text) { return PageCodec(QStringLiteral("windows-1252")).encode(text); });
+}
+
+QByteArray utf8Bytes(qsizetype size)
+{
+    return page(size,
+                QStringLiteral("<HTML>\r\n<HEAD><META CHARSET=\"utf-8\"><TITLE>Benchmark page</TITLE></HEAD>\r\n"
+                               "<BODY BGCOLOR=\"#FFFFFF\">\r\n"),
+                QStringLiteral("caf\u00E9, za\u017C\u00F3\u0142\u0107, \u4E2D\u6587"),
+                [](const QString& text) { return text.toUtf8(); });
 }
 
 QString text(qsizetype size)

@@ -4,12 +4,16 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// Pages and texts that look hand-written: capital tags, CR LF line ends and a few windows-1252
-// characters beyond ASCII, so that the codec does real work.
+// Pages and texts that look hand-written: capital tags, CR LF line ends and a few characters
+// beyond ASCII, so that the codec does real work.
 namespace BenchPage {
 
-// A page of exactly the given number of bytes, as stored on disk.
+// A windows-1252 page of exactly the given number of bytes, as stored on disk.
 QByteArray bytes(qsizetype size);
+
+// The same page in UTF-8, which says so, with Polish and Chinese words beside, and of exactly the
+// given number of bytes.
+QByteArray utf8Bytes(qsizetype size);
 
 // The same page as the code box holds it.
 QString text(qsizetype size);

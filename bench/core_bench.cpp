@@ -1,10 +1,13 @@
-// The page text core: reading and decoding a page, encoding and writing it, the codec on a large
-// text, and keeping the recovery copy of a page. Beside each, the plain Qt calls that do the
-// nearest thing (with Latin-1, the one 8-bit code page Qt converts by itself): they are the floor
-// the core is measured against.
+// The page text core: reading and decoding a page, encoding and writing it, in windows-1252 and in
+// UTF-8, the windows-1252 codec on a large text, and keeping the recovery copy of a page. Beside
+// each, the plain Qt calls that do the nearest thing with Latin-1, the one 8-bit code page Qt
+// converts by itself, or with UTF-8: they are the floor the core is measured against.
 
 #include "benchpage.h"
 #include "cp1252codec.h"
+#include "pagebytes.h"
+#include "pagecodec.h"
+#include "pageencoding.h"
 #include "pagefile.h"
 #include "recoverystore.h"
 
@@ -24,57 +27,78 @@ constexpr qsizetype largeSize = 10 * 1024 * 1024;
 struct PageOnDisk {
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("page.htm"));
-    PageOnDisk()
+    explicit PageOnDisk(const QByteArray& bytes)
     {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
-            file.write(BenchPage::bytes(pageSize));
+            file.write(bytes);
     }
 };
 
-void Core_ReadPage(benchmark::State& state)
+// A page as it lies on disk, and how plain Qt reads and writes its characters.
+struct Page {
+    QByteArray bytes;
+    PageEncoding encoding;
+    QString (*plainDecode)(QByteArrayView);
+    QByteArray (*plainEncode)(const QString&);
+};
+
+Page windows1252()
 {
-    PageOnDisk page;
+    return {BenchPage::bytes(pageSize), PageEncoding(), [](QByteArrayView bytes) { return QString::fromLatin1(bytes); },
+            [](const QString& text) { return text.toLatin1(); }};
+}
+
+Page utf8()
+{
+    return {BenchPage::utf8Bytes(pageSize), PageEncoding{QStringLiteral("UTF-8"), false, LineEnd::CrLf},
+            [](QByteArrayView bytes) { return QString::fromUtf8(bytes); },
+            [](const QString& text) { return text.toUtf8(); }};
+}
+
+void Core_ReadPage(benchmark::State& state, const Page& page)
+{
+    PageOnDisk disk(page.bytes);
     for (auto _ : state) {
-        PageFile::ReadResult read = PageFile::read(page.path);
+        PageFile::ReadResult read = PageFile::read(disk.path);
         benchmark::DoNotOptimize(read.text.data());
-        if (read.status != PageFile::ReadResult::Status::Read)
-            state.SkipWithError("the page could not be read");
+        if (read.status != PageFile::ReadResult::Status::Read || read.encoding != page.encoding)
+            state.SkipWithError("the page could not be read in its encoding");
     }
     state.SetBytesProcessed(state.iterations() * pageSize);
 }
 
-void Plain_ReadPage(benchmark::State& state)
+void Plain_ReadPage(benchmark::State& state, const Page& page)
 {
-    PageOnDisk page;
+    PageOnDisk disk(page.bytes);
     for (auto _ : state) {
-        QFile file(page.path);
+        QFile file(disk.path);
         if (!file.open(QIODevice::ReadOnly))
             state.SkipWithError("the page could not be read");
-        QString text = QString::fromLatin1(file.readAll());
+        QString text = page.plainDecode(file.readAll());
         benchmark::DoNotOptimize(text.data());
     }
     state.SetBytesProcessed(state.iterations() * pageSize);
 }
 
-void Core_WritePage(benchmark::State& state)
+void Core_WritePage(benchmark::State& state, const Page& page)
 {
-    PageOnDisk page;
-    const QString text = BenchPage::text(pageSize);
+    PageOnDisk disk(page.bytes);
+    const QString text = PageBytes::decode(page.bytes).text;
     for (auto _ : state) {
-        if (PageFile::write(page.path, text))
+        if (PageFile::write(disk.path, text, page.encoding))
             state.SkipWithError("the page could not be written");
     }
     state.SetBytesProcessed(state.iterations() * pageSize);
 }
 
-void Plain_WritePage(benchmark::State& state)
+void Plain_WritePage(benchmark::State& state, const Page& page)
 {
-    PageOnDisk page;
-    const QString text = BenchPage::text(pageSize);
+    PageOnDisk disk(page.bytes);
+    const QString text = page.plainDecode(page.bytes);
     for (auto _ : state) {
-        QSaveFile file(page.path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toLatin1() + "\r\n") < 0 || !file.commit())
+        QSaveFile file(disk.path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(page.plainEncode(text) + "\r\n") < 0 || !file.commit())
             state.SkipWithError("the page could not be written");
     }
     state.SetBytesProcessed(state.iterations() * pageSize);
@@ -103,8 +127,9 @@ void Plain_Decode10MB(benchmark::State& state)
 void Core_Encode10MB(benchmark::State& state)
 {
     const QString text = BenchPage::text(largeSize);
+    const PageCodec windows1252(QStringLiteral("windows-1252"));
     for (auto _ : state) {
-        QByteArray bytes = Cp1252Codec::encode(text);
+        QByteArray bytes = windows1252.encode(text);
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(state.iterations() * largeSize);
@@ -124,8 +149,7 @@ void Plain_Encode10MB(benchmark::State& state)
 RecoveryCopy editedPage()
 {
     const QByteArray text = BenchPage::text(pageSize).toUtf8();
-    return {QStringLiteral("Ostrakite - /home/ann/pages/index.htm"), QStringLiteral("windows-1252"), text,
-            text.size() / 2, 300};
+    return {QStringLiteral("Ostrakite - /home/ann/pages/index.htm"), PageEncoding().toText(), text, text.size() / 2, 300};
 }
 
 void Core_KeepRecoveryCopy(benchmark::State& state)
@@ -154,10 +178,14 @@ void Plain_KeepRecoveryCopy(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(Core_ReadPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Plain_ReadPage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Core_WritePage)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Plain_WritePage)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Core_ReadPage, windows1252, windows1252())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Plain_ReadPage, windows1252, windows1252())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Core_WritePage, windows1252, windows1252())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Plain_WritePage, windows1252, windows1252())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Core_ReadPage, utf8, utf8())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Plain_ReadPage, utf8, utf8())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Core_WritePage, utf8, utf8())->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Plain_WritePage, utf8, utf8())->Unit(benchmark::kMicrosecond);
 BENCHMARK(Core_Decode10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(Plain_Decode10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(Core_Encode10MB)->Unit(benchmark::kMillisecond);

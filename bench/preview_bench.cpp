@@ -71,6 +71,7 @@ BENCHMARK(Preview_AgainstBare)->Iterations(20)->UseRealTime()->Unit(benchmark::k
 
 int main(int argc, char** argv)
 {
+    BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

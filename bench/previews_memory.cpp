@@ -84,9 +84,11 @@ int main(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
+    if (!bare)
+        BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
     const int previews = argc > 1 + int(bare) ? std::atoi(argv[1 + int(bare)]) : 500;
     BenchFolder folder;
     int loaded = 0;

@@ -18,6 +18,7 @@
 #include "barewindow.h"
 #include "benchapp.h"
 #include "benchpage.h"
+#include "browserpane.h"
 #include "codebox.h"
 #include "form1.h"
 #include "frmfind.h"
@@ -110,9 +111,6 @@ int bare(QApplication& app, const BenchFolder& folder, Task task)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    BenchFolder folder;
     bool isBare = false;
     Task task = Task::Typing;
     for (int i = 1; i < argc; ++i) {
@@ -123,6 +121,11 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--replace-all") == 0)
             task = Task::ReplaceAll;
     }
+    if (!isBare)
+        BrowserPane::prepareEngine();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    BenchFolder folder;
     if (isBare)
         return bare(app, folder, task);
 

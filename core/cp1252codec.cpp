@@ -22,7 +22,7 @@ constexpr std::array<char16_t, 256> characters = [] {
 }();
 
 // The byte for a character, or -1 when the code page has none.
-int byteFor(char16_t c)
+int byteOf(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return c;
@@ -33,20 +33,9 @@ int byteFor(char16_t c)
     return -1;
 }
 
-char32_t codePointAt(QStringView text, qsizetype i, qsizetype* units)
-{
-    const QChar c = text[i];
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-        *units = 2;
-        return QChar::surrogateToUcs4(c, text[i + 1]);
-    }
-    *units = 1;
-    return c.unicode();
-}
-
 }  // namespace
 
-QString decode(const QByteArray& bytes)
+QString decode(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
@@ -55,43 +44,12 @@ QString decode(const QByteArray& bytes)
     return text;
 }
 
-QByteArray encode(QStringView text)
+qsizetype encodeUntilUnencodable(QStringView text, char* out)
 {
-    // Characters of one byte each, which most pages hold only, are written straight into place.
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char* out = bytes.data();
     qsizetype i = 0;
-    for (int b; i < text.size() && (b = byteFor(text[i].unicode())) >= 0; ++i)
-        *out++ = char(b);
-    bytes.truncate(out - bytes.constData());
-    while (i < text.size()) {
-        const int b = byteFor(text[i].unicode());
-        if (b >= 0) {
-            bytes.append(char(b));
-            ++i;
-            continue;
-        }
-        qsizetype units = 1;
-        const char32_t cp = codePointAt(text, i, &units);
-        bytes.append("&#").append(QByteArray::number(uint(cp))).append(';');
-        i += units;
-    }
-    return bytes;
-}
-
-std::optional<Unencodable> firstUnencodable(QStringView text)
-{
-    qsizetype line = 1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != u'\n')))
-            ++line;
-        if (byteFor(c) < 0) {
-            qsizetype units = 1;
-            return Unencodable{i, codePointAt(text, i, &units), line};
-        }
-    }
-    return std::nullopt;
+    for (int b; i < text.size() && (b = byteOf(text[i].unicode())) >= 0; ++i)
+        out[i] = char(b);
+    return i;
 }
 
 }  // namespace Cp1252Codec

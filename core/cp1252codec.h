@@ -1,25 +1,19 @@
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
-#include <optional>
 
-// Pages are 8-bit files in windows-1252. The five bytes that code page leaves undefined map to
-// the control characters of the same number, so every byte value reads in and writes back unchanged.
+// Windows-1252, which pages without a byte-order mark or a declared encoding are read and written
+// in. The five bytes that code page leaves undefined map to the control characters of the same
+// number, so every byte value reads in and writes back unchanged.
 namespace Cp1252Codec {
 
-struct Unencodable {
-    qsizetype index;      // in UTF-16 code units
-    char32_t codePoint;
-    qsizetype line;       // counted from 1; CR LF, CR and LF each end a line
-};
+QString decode(QByteArrayView bytes);
 
-QString decode(const QByteArray& bytes);
-
-// Characters the code page cannot hold are written as HTML numeric character references.
-QByteArray encode(QStringView text);
-
-std::optional<Unencodable> firstUnencodable(QStringView text);
+// Writes the bytes of the text's characters to out, up to the first character the code page has
+// no byte for, and says how many it wrote. Most pages hold only such characters, so this is the
+// whole of their encoding.
+qsizetype encodeUntilUnencodable(QStringView text, char* out);
 
 }  // namespace Cp1252Codec

@@ -1,6 +1,6 @@
 #include "pagefile.h"
 
-#include "cp1252codec.h"
+#include "pagebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,12 +13,12 @@ namespace {
 
 ReadResult failed(const QString& path, const QString& reason)
 {
-    return {ReadResult::Status::Failed, {}, {path, reason}};
+    return {ReadResult::Status::Failed, {}, {}, {path, reason}};
 }
 
 ReadResult tooLarge()
 {
-    return {ReadResult::Status::TooLarge, {}, {}};
+    return {ReadResult::Status::TooLarge, {}, {}, {}};
 }
 
 QString inFolder(const QString& folder, const QString& name)
@@ -83,12 +83,17 @@ ReadResult read(const QString& path)
     }
     if (bytes.size() > sizeLimit)
         return tooLarge();
-    return {ReadResult::Status::Read, Cp1252Codec::decode(bytes), {}};
+    PageBytes::Page page = PageBytes::decode(bytes);
+    return {ReadResult::Status::Read, std::move(page.text), page.encoding, {}};
 }
 
-std::optional<Failure> write(const QString& path, const QString& text)
+std::optional<Failure> write(const QString& path, const QString& text, const PageEncoding& encoding)
 {
-    const QByteArray bytes = Cp1252Codec::encode(text) + "\r\n";
+    return writeBytes(path, PageBytes::encode(text, encoding));
+}
+
+std::optional<Failure> writeBytes(const QString& path, const QByteArray& bytes)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         // No new file can be made beside the page, but the page itself may still be written.

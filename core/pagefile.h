@@ -1,5 +1,8 @@
 #pragma once
 
+#include "pageencoding.h"
+
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -17,16 +20,21 @@ struct Failure {
 struct ReadResult {
     enum class Status { Read, TooLarge, Failed };
     Status status = Status::Failed;
-    QString text;     // the whole file, when read
-    Failure failure;  // when failed
+    QString text;           // the whole file, when read
+    PageEncoding encoding;  // how it was stored, when read
+    Failure failure;        // when failed
 };
 
-// The whole file as text. A file over the limit is refused, also when it grows after it was measured.
+// The whole file as text, in the encoding a browser finds for it (PageBytes::decode). A file over
+// the limit is refused, also when it grows after it was measured.
 ReadResult read(const QString& path);
 
-// The text and one CR LF, replacing the file atomically; nothing on success. A writable page in a
-// folder that cannot be written is written over in place instead, once there is room for it.
-std::optional<Failure> write(const QString& path, const QString& text);
+// The text in the encoding, ending with a line end (PageBytes::encode), replacing the file.
+std::optional<Failure> write(const QString& path, const QString& text, const PageEncoding& encoding = {});
+
+// The bytes, replacing the file atomically; nothing on success. A writable page in a folder that
+// cannot be written is written over in place instead, once there is room for it.
+std::optional<Failure> writeBytes(const QString& path, const QByteArray& bytes);
 
 QString previewCopyPath(const QString& applicationFolder);
 // Where Open and View Below Without Saving Changes write the preview copy: in the application folder

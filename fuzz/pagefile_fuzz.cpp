@@ -1,8 +1,11 @@
-// Reading and writing a page file on any content: the bytes read are written back identical with
-// one CR LF added, and a file over the size limit is refused.
+// Reading and writing a page on any content, in any encoding: the bytes read are written back
+// identical, with the page's line end added only when the text does not end with one; a file over
+// the size limit is refused; and a text is never written with a character lost without a trace.
 #include "check.h"
-#include "cp1252codec.h"
+#include "pagebytes.h"
+#include "pagecodec.h"
 #include "pagefile.h"
+#include "rawbytes.h"
 
 #include <QFile>
 #include <QString>
@@ -15,6 +18,13 @@
 namespace {
 
 std::unique_ptr<QTemporaryDir> folder;
+
+// The encodings a page is read in besides the one its bytes call for.
+const char* const encodings[] = {
+    "windows-1252", "UTF-8",      "UTF-16LE",     "UTF-16BE",   "ISO-8859-2", "ISO-8859-7", "ISO-8859-15",
+    "windows-1250", "windows-1251", "KOI8-R",     "Shift_JIS",  "EUC-JP",     "gb18030",
+    "GBK",          "Big5",        "EUC-KR",      "windows-874", "macintosh",
+};
 
 QByteArray contents(const QString& path)
 {
@@ -48,6 +58,29 @@ QByteArray fileFor(const QByteArray& input)
     return bytes;
 }
 
+bool holdsRawBytes(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (RawBytes::byteAt(text, i) >= 0)
+            return true;
+    }
+    return false;
+}
+
+// Any text written in the encoding reads back as itself, but for the characters the encoding
+// cannot hold, the first of which reads back as the escape it was said to become.
+void checkText(const PageCodec& codec, const QString& text)
+{
+    // Raw bytes side by side may read back as the character they make up.
+    if (holdsRawBytes(text))
+        return;
+    const QString back = codec.decode(codec.encode(text));
+    if (const auto first = codec.firstUnencodable(text))
+        FUZZ_CHECK(back.startsWith(text.first(first->index) + first->writtenAs));
+    else
+        FUZZ_CHECK(back == text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -72,17 +105,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(read.status == PageFile::ReadResult::Status::Read);
-    FUZZ_CHECK(read.text.size() == bytes.size());
-    FUZZ_CHECK(!PageFile::write(copy, read.text));
-    FUZZ_CHECK(contents(copy) == bytes + "\r\n");
+    FUZZ_CHECK(!PageFile::write(copy, read.text, read.encoding));
+    const PageCodec pageCodec(read.encoding.name);
+    const QByteArray lineEnd =
+        endsWithLineEnd(read.text) ? QByteArray() : pageCodec.encode(read.encoding.lineEndText());
+    FUZZ_CHECK(contents(copy) == bytes + lineEnd);
+    FUZZ_CHECK(!pageCodec.firstUnencodable(read.text));
+    if (nearTheLimit(input))
+        return 0;
 
-    // Any text at all, taken as UTF-16 code units, is written as its encoding and one CR LF.
-    if (!nearTheLimit(input)) {
-        QString text(qsizetype(size / 2), Qt::Uninitialized);
-        for (std::size_t i = 0; i + 1 < size; i += 2)
-            text[qsizetype(i / 2)] = QChar(char16_t(data[i] | data[i + 1] << 8));
-        FUZZ_CHECK(!PageFile::write(copy, text));
-        FUZZ_CHECK(contents(copy) == Cp1252Codec::encode(text) + "\r\n");
-    }
+    // The same bytes in one of the other encodings, chosen by the input.
+    const std::size_t choice = (size + (size ? data[0] : 0)) % std::size(encodings);
+    const PageCodec codec(QString::fromLatin1(encodings[choice]));
+    const QString text = codec.decode(bytes);
+    FUZZ_CHECK(codec.encode(text) == bytes);
+    FUZZ_CHECK(!codec.firstUnencodable(text));
+
+    // Any text at all, taken as UTF-16 code units, lone surrogates included.
+    QString units(qsizetype(size / 2), Qt::Uninitialized);
+    for (std::size_t i = 0; i + 1 < size; i += 2)
+        units[qsizetype(i / 2)] = QChar(char16_t(data[i] | data[i + 1] << 8));
+    checkText(codec, units);
+    checkText(codec, QString::fromUtf8(bytes));
     return 0;
 }

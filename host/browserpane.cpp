@@ -1,5 +1,7 @@
 #include "browserpane.h"
 
+#include "localfiles.h"
+#include "pageaddress.h"
 #include "panemenu.h"
 #include "panepage.h"
 #include "requestfilter.h"
@@ -16,13 +18,16 @@ namespace {
 // A renderer that has not answered this long after the pane was told to show another file is
 // running a page's endless script, and is ended.
 constexpr int hungAfterMs = 750;
+// How soon the page being left is asked again while the file is on its way: it may start an endless
+// script only as it is unloaded.
+constexpr int askAgainMs = 100;
 
 }  // namespace
 
 BrowserPane::BrowserPane(QWidget* parent)
     : QWebEngineView(parent)
     , panePage(new PanePage(this))
-    , filter(new RequestFilter(this))
+    , filter(new RequestFilter(LocalFiles::of(panePage->profile()), this))
     , note(new QLabel(stoppedNote(), this))
 {
     panePage->setUrlRequestInterceptor(filter);
@@ -39,10 +44,18 @@ BrowserPane::BrowserPane(QWidget* parent)
     answerWatch.setSingleShot(true);
     answerWatch.setInterval(hungAfterMs);
     connect(&answerWatch, &QTimer::timeout, this, &BrowserPane::endHungRenderer);
+    askAgain.setSingleShot(true);
+    askAgain.setInterval(askAgainMs);
+    connect(&askAgain, &QTimer::timeout, this, &BrowserPane::watchLeavingPage);
     connect(panePage, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) {
                 rendererEnded(status != QWebEnginePage::NormalTerminationStatus);
             });
+    // The file asked for is there once the engine shows its address: its address is new every time.
+    connect(panePage, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
+        if (url == requested)
+            arrived();
+    });
     connect(panePage, &QWebEnginePage::loadFinished, this, &BrowserPane::loaded);
     connect(panePage, &PanePage::tabKept, this, &BrowserPane::moveFocusPastPage);
 }
@@ -51,6 +64,26 @@ BrowserPane::~BrowserPane()
 {
     // The page answers its waiting scripts as it goes, and those answers reach this pane's members.
     delete panePage;
+}
+
+void BrowserPane::prepareEngine()
+{
+    LocalFiles::registerScheme();
+    // WebRTC connects to addresses that no request passes the filter for. The pane's pages do not
+    // get it (PanePage); should a page find it all the same, it cannot send a single datagram.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    flags += " --force-webrtc-ip-handling-policy=disable_non_proxied_udp";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+}
+
+void BrowserPane::setPageCharset(std::function<QByteArray(QByteArrayView bytes)> charset)
+{
+    LocalFiles::of(panePage->profile())->setPageCharset(std::move(charset));
+}
+
+QUrl BrowserPane::url() const
+{
+    return PageAddress::toFileUrl(QWebEngineView::url());
 }
 
 QString BrowserPane::stoppedNote()
@@ -63,7 +96,7 @@ void BrowserPane::Navigate(const QString& path, Place place, const QString& prev
     note->hide();
     // The place of the document being left, once it is shown where it belongs.
     const bool leavingDocument = showingDocument && !placePending && panePage->url() == documentUrl;
-    requested = QUrl::fromLocalFile(path);
+    requested = filter->newPageAddress(path);
     showingDocument = place != Place::Top;
     placePending = place == Place::DocumentKept;
     if (showingDocument)
@@ -71,27 +104,39 @@ void BrowserPane::Navigate(const QString& path, Place place, const QString& prev
     if (place == Place::DocumentTop)
         documentPlace = QPointF();
     filter->preview.set(path, previewOf);
-    panePage->renewDialogAllowance();
-    panePage->leaveWithoutAsking();
+    filter->refreshMachine();
+    panePage->leave();
 
-    // The page being left must answer before it can be left, with its scroll place; one that does
-    // not answer is hung. It answers before the new page arrives, as the renderer takes its
-    // messages in order.
-    const qint64 renderer = panePage->renderProcessPid();
-    if (renderer > 0 && !restarting) {
-        const quint64 asked = ++navigation;
-        watchedRenderer = renderer;
+    const bool watch = panePage->renderProcessPid() > 0 && !restarting;
+    if (watch && leavingDocument) {
+        // Asked before the page is left; the renderer takes its messages in order.
         panePage->runJavaScript(QStringLiteral("[window.scrollX, window.scrollY]"), QWebEngineScript::ApplicationWorld,
-                                [this, asked, leavingDocument](const QVariant& place) {
+                                [this](const QVariant& place) {
                                     const QVariantList xy = place.toList();
-                                    if (leavingDocument && xy.size() == 2)
+                                    if (xy.size() == 2)
                                         documentPlace = QPointF(xy[0].toDouble(), xy[1].toDouble());
-                                    if (asked == navigation)
-                                        answerWatch.stop();
                                 });
-        answerWatch.start();
     }
     load(requested);
+    if (watch)
+        watchLeavingPage();
+}
+
+void BrowserPane::watchLeavingPage()
+{
+    // The page being left runs its "leave this page?" handler when asked to, and its unload handler
+    // once the file has come; an endless loop in either keeps the file from ever showing.
+    if (!panePage->isLeaving())
+        return;
+    const quint64 asked = ++navigation;
+    watchedRenderer = panePage->renderProcessPid();
+    panePage->runJavaScript(QStringLiteral("0"), QWebEngineScript::ApplicationWorld, [this, asked](const QVariant&) {
+        if (asked != navigation)
+            return;
+        answerWatch.stop();
+        askAgain.start();
+    });
+    answerWatch.start();
 }
 
 void BrowserPane::endHungRenderer()
@@ -104,8 +149,11 @@ void BrowserPane::endHungRenderer()
 void BrowserPane::rendererEnded(bool abnormally)
 {
     answerWatch.stop();
+    askAgain.stop();
     if (restarting) {
         restarting = false;
+        // Nothing is left of the page being left: the file comes in a fresh renderer.
+        panePage->arrive();
         // The engine finishes with the ended renderer after telling of it; the new one starts after.
         // The navigation the ended renderer was taking part in is stopped first, or the engine
         // waits for it and never shows the file.
@@ -125,8 +173,21 @@ void BrowserPane::rendererEnded(bool abnormally)
     }
 }
 
+void BrowserPane::arrived()
+{
+    if (!panePage->isLeaving())
+        return;
+    ++navigation;
+    answerWatch.stop();
+    askAgain.stop();
+    panePage->arrive();
+}
+
 void BrowserPane::loaded(bool ok)
 {
+    // However the load ended, the pane is no longer on its way to another page.
+    if (!panePage->isLoading())
+        arrived();
     if (!ok || !placePending || panePage->url() != documentUrl)
         return;
     placePending = false;

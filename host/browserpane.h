@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <functional>
+
 class PanePage;
 class QLabel;
 class RequestFilter;
@@ -27,10 +29,21 @@ public:
     explicit BrowserPane(QWidget* parent = nullptr);
     ~BrowserPane() override;
 
+    // Readies the browser engine for the pane: its scheme for local files, and no WebRTC over UDP
+    // at all. The engine takes both only before it starts, so this comes before the application
+    // object is made.
+    static void prepareEngine();
+
     // Starts loading the file and returns at once; a later call replaces whatever is shown. When the
     // file is a preview copy of a page, previewOf names that page: the copy's relative pictures,
     // style sheets and scripts that are not beside it are taken from beside the page.
     void Navigate(const QString& path, Place place = Place::Top, const QString& previewOf = {});
+
+    // Local pages are read in the encoding this names from their bytes.
+    void setPageCharset(std::function<QByteArray(QByteArrayView bytes)> charset);
+
+    // The address of what the pane shows; a local file by its file: address, as it was asked for.
+    QUrl url() const;
 
     // The note shown in place of a page whose renderer died.
     static QString stoppedNote();
@@ -41,8 +54,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void watchLeavingPage();
     void endHungRenderer();
     void rendererEnded(bool abnormally);
+    void arrived();
     void loaded(bool ok);
     void moveFocusPastPage(bool forward);
 
@@ -51,9 +66,10 @@ private:
     QLabel* note;
 
     QUrl requested;
-    // A renderer that does not answer within this time after it was told to show another page is
-    // taken as hung and ended.
+    // Until the file it was told to show is there, the pane keeps asking the page being left to
+    // answer; one that does not answer within this time is taken as hung and ended.
     QTimer answerWatch;
+    QTimer askAgain;
     qint64 watchedRenderer = 0;
     quint64 navigation = 0;
     bool restarting = false;

@@ -7,6 +7,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStringDecoder>
 #include <QToolTip>
 
 namespace {
@@ -75,11 +76,22 @@ CodeBox::CodeBox(QWidget* parent)
     setLexer(new PageLexer(this));
     for (const QsciCommand::Command command : unboundCommands)
         standardCommands()->find(command)->setKey(0);
+    showRawBytes();
 }
 
 CodeBox::~CodeBox()
 {
     QAccessible::removeActivationObserver(this);
+}
+
+void CodeBox::showRawBytes()
+{
+    for (int byte = 0; byte < 256; ++byte) {
+        const char32_t rawByte = 0x10FE00 + byte;
+        const QByteArray character = QString::fromUcs4(&rawByte, 1).toUtf8();
+        const QByteArray shown = QByteArray("x") + QByteArray::number(byte, 16).toUpper().rightJustified(2, '0');
+        SendScintilla(SCI_SETREPRESENTATION, character.constData(), shown.constData());
+    }
 }
 
 void CodeBox::accessibilityActiveChanged(bool active)
@@ -104,7 +116,9 @@ QString CodeBox::wholeText() const
 {
     const long length = SendScintilla(SCI_GETLENGTH);
     const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return QString::fromUtf8(bytes, length);
+    // QString::fromUtf8 would take a U+FEFF at the start for a byte-order mark and drop it.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return utf8(QByteArrayView(bytes, length));
 }
 
 QByteArray CodeBox::wholeUtf8() const
@@ -132,6 +146,17 @@ void CodeBox::replaceWholeText(const QString& text)
     // The tracked scroll width only ever grows; the new text starts it afresh.
     SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
     SendScintilla(SCI_GOTOPOS, 0UL);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+}
+
+void CodeBox::replaceRange(qsizetype start, qsizetype length, const QString& text)
+{
+    const long from = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, 0UL, static_cast<long>(start));
+    const long to =
+        SendScintilla(SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(from), static_cast<long>(length));
+    const QByteArray utf8 = text.toUtf8();
+    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
 }
 
 void CodeBox::insertAtCaret(const QString& text)

@@ -6,9 +6,11 @@
 
 #include <vector>
 
-// A multi-line code box that keeps its text exactly as given: every line end as it was,
-// NUL characters included, Enter typing CR LF. No chord with Ctrl or Alt types into it; Ctrl with
-// plus, minus and 0, or with the wheel, zooms its text.
+// A multi-line code box that keeps its text exactly as given: every line end as it was, NUL
+// characters included. Enter types CR LF unless told another line end (setEolMode). The
+// characters U+10FE00 to U+10FEFF stand for raw bytes and show as their byte, "xE9" for 0xE9.
+// No chord with Ctrl or Alt types into it; Ctrl with plus, minus and 0, or with the wheel, zooms
+// its text.
 class CodeBox : public QsciScintilla, private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
@@ -18,8 +20,11 @@ public:
     QString wholeText() const;
     // The text as the box holds it, UTF-8, taken without decoding it.
     QByteArray wholeUtf8() const;
-    // The whole text at once; the caret goes to the start.
+    // The whole text at once, as a new document: the caret goes to the start, and undo starts
+    // afresh, so that it never brings back another document's text.
     void replaceWholeText(const QString& text);
+    // Replaces length characters (UTF-16 code units) from start, as one step that undo takes back.
+    void replaceRange(qsizetype start, qsizetype length, const QString& text);
     // Replaces the selection, or inserts at the caret when nothing is selected, and leaves the
     // caret right after the new text with nothing selected. Works the same on a hidden box.
     void insertAtCaret(const QString& text);
@@ -75,6 +80,7 @@ private:
     // Selects from anchor to caret, in the box's own positions, and brings the caret into view.
     void moveCaret(long anchor, long caret);
     bool zoomByKey(const QKeyEvent* event);
+    void showRawBytes();
     void accessibilityActiveChanged(bool active) override;
     void describeForAssistiveTechnology(bool active);
 };

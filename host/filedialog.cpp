@@ -1,6 +1,14 @@
 #include "filedialog.h"
 
 #include <QFileDialog>
+#include <QFileSystemModel>
+
+namespace {
+
+// The names the open dialog lists under its filter.
+const QStringList openPatterns = {QStringLiteral("*.htm"), QStringLiteral("*.html"), QStringLiteral("*.xhtml")};
+
+}  // namespace
 
 FileDialog::FileDialog(QWidget* owner)
     : QObject(owner)
@@ -42,6 +50,9 @@ std::optional<QString> FileDialog::askPerson(const Request& request) const
 {
     QFileDialog dialog(owner, request.title);
     dialog.setNameFilter(filter());
+    // The filter keeps its caption, and the open dialog lists the pages people name .html too.
+    if (auto* listed = dialog.findChild<QFileSystemModel*>(); listed && request.mode == Mode::Open)
+        listed->setNameFilters(openPatterns);
     dialog.setDefaultSuffix(QStringLiteral("htm"));
     // Open accepts a name that does not exist yet, and Save replaces a file without asking.
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -1,6 +1,7 @@
 #include "messagebox.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 MessageBox::MessageBox(QWidget* owner)
     : QObject(owner)
@@ -10,17 +11,22 @@ MessageBox::MessageBox(QWidget* owner)
 
 void MessageBox::inform(const QString& text)
 {
-    show({text, false, false});
+    show({text, false});
 }
 
 bool MessageBox::confirm(const QString& text)
 {
-    return show({text, true, false});
+    return show({text, true}).button == Answer::Ok;
+}
+
+MessageBox::Answer::Button MessageBox::choose(const QString& text, const QString& alternative)
+{
+    return show({text, true, alternative}).button;
 }
 
 bool MessageBox::ask(const QString& text)
 {
-    return show({text, false, true});
+    return show({.text = text, .offersCancel = false, .asksYesOrNo = true}).button == Answer::Ok;
 }
 
 void MessageBox::setResponder(Responder newResponder)
@@ -28,15 +34,21 @@ void MessageBox::setResponder(Responder newResponder)
     responder = std::move(newResponder);
 }
 
-bool MessageBox::show(const Message& message)
+MessageBox::Answer MessageBox::show(const Message& message)
 {
     if (responder)
         return responder(message);
-    const QMessageBox::StandardButton yes = message.asksYesOrNo ? QMessageBox::Yes : QMessageBox::Ok;
+    const QMessageBox::StandardButton ok = message.asksYesOrNo ? QMessageBox::Yes : QMessageBox::Ok;
     const QMessageBox::StandardButtons buttons = message.asksYesOrNo   ? QMessageBox::Yes | QMessageBox::No
                                                  : message.offersCancel ? QMessageBox::Ok | QMessageBox::Cancel
                                                                         : QMessageBox::Ok;
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ostrakite"), message.text, buttons, owner);
-    box.setDefaultButton(yes);
-    return box.exec() == yes;
+    box.setDefaultButton(ok);
+    QPushButton* alternative = nullptr;
+    if (!message.alternative.isEmpty())
+        alternative = box.addButton(message.alternative, QMessageBox::AcceptRole);
+    const int result = box.exec();
+    if (alternative && box.clickedButton() == alternative)
+        return Answer::Alternative;
+    return result == ok ? Answer::Ok : Answer::Cancel;
 }

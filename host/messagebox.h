@@ -14,10 +14,24 @@ public:
     struct Message {
         QString text;
         bool offersCancel;
-        bool asksYesOrNo;
+        QString alternative = {};  // the caption of a third button, when the box offers one
+        bool asksYesOrNo = false;  // Yes and No in place of OK and Cancel
     };
-    // What the person in front of the box answers: true for OK or Yes.
-    using Responder = std::function<bool(const Message&)>;
+    // What the person in front of the box answers; a plain true or false is OK (or Yes)
+    // or Cancel (or No).
+    struct Answer {
+        enum Button { Ok, Cancel, Alternative };
+        Answer(bool ok)
+            : button(ok ? Ok : Cancel)
+        {
+        }
+        Answer(Button button)
+            : button(button)
+        {
+        }
+        Button button;
+    };
+    using Responder = std::function<Answer(const Message&)>;
 
     explicit MessageBox(QWidget* owner);
 
@@ -25,13 +39,15 @@ public:
     void inform(const QString& text);
     // A box with OK and Cancel; true when the answer is OK.
     bool confirm(const QString& text);
+    // A box with OK, a button with the alternative's caption, and Cancel.
+    Answer::Button choose(const QString& text, const QString& alternative);
     // A question with Yes, the default button, and No; true when the answer is Yes.
     bool ask(const QString& text);
 
     void setResponder(Responder responder);
 
 private:
-    bool show(const Message& message);
+    Answer show(const Message& message);
 
     QWidget* owner;
     Responder responder;

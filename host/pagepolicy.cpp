@@ -1,8 +1,6 @@
 #include "pagepolicy.h"
 
-#include <QFileInfo>
-#include <QHostAddress>
-#include <QHostInfo>
+#include "pageaddress.h"
 
 #include <arpa/inet.h>
 
@@ -14,72 +12,68 @@ namespace {
 
 using Info = QWebEngineUrlRequestInfo;
 
-enum class LocalFile { Missing, Folder, Page, Other };
-
-LocalFile classify(const QUrl& url)
+bool endsWithOneOf(const QString& suffix, std::initializer_list<const char*> endings)
 {
-    const QFileInfo file(url.toLocalFile());
-    if (!file.exists())
-        return LocalFile::Missing;
-    if (file.isDir())
-        return LocalFile::Folder;
-    const QString suffix = file.suffix().toLower();
-    if (suffix == QLatin1String("htm") || suffix == QLatin1String("html") || suffix == QLatin1String("xhtml"))
-        return LocalFile::Page;
-    return LocalFile::Other;
+    for (const char* ending : endings) {
+        if (suffix == QLatin1String(ending))
+            return true;
+    }
+    return false;
+}
+
+// The host a local file is served from for a request of this type, or nothing when a page may
+// not have it that way at all.
+std::optional<QString> hostFor(const Request& request, const LocalFile& file)
+{
+    switch (request.type) {
+    case Info::ResourceTypeSubFrame:
+        // A frame's document is its own origin, whoever frames it.
+        if (file.kind == Kind::Page || file.kind == Kind::Missing)
+            return PageAddress::frameHost(file.realPath.isEmpty() ? PageAddress::localPath(request.url) : file.realPath);
+        return std::nullopt;
+    case Info::ResourceTypeImage:
+    case Info::ResourceTypeFavicon:
+        return file.kind == Kind::Picture ? std::optional(QString::fromLatin1(PageAddress::resourceHost)) : std::nullopt;
+    case Info::ResourceTypeStylesheet:
+        return file.kind == Kind::StyleSheet ? std::optional(QString::fromLatin1(PageAddress::resourceHost)) : std::nullopt;
+    case Info::ResourceTypeMedia:
+        return file.kind == Kind::Media ? std::optional(QString::fromLatin1(PageAddress::resourceHost)) : std::nullopt;
+    case Info::ResourceTypeScript:
+        // Module scripts and fonts are fetched as reads, which the engine allows only within the
+        // asking page's origin; the ending keeps any other file out.
+        return file.kind == Kind::Script ? std::optional(request.initiator.host()) : std::nullopt;
+    case Info::ResourceTypeFontResource:
+        return file.kind == Kind::Font ? std::optional(request.initiator.host()) : std::nullopt;
+    default:
+        // fetch, XMLHttpRequest, preloads read by script, workers, objects, prefetches, beacons.
+        return std::nullopt;
+    }
 }
 
 // Requests whose answer a script reads, or that a script sends on its own: these are what lets a
-// page read a file or talk to a server behind the person's back.
-bool isScriptConnection(ResourceType type)
+// page read from or talk to a server behind the person's back. A script may be a module, which is
+// read; the engine does not tell it from a plain script.
+bool readsOrSends(const Request& request)
 {
-    switch (type) {
+    switch (request.type) {
     case Info::ResourceTypeXhr:  // fetch, XMLHttpRequest and EventSource
+    case Info::ResourceTypeSubResource:  // preloads that a fetch then reads
+    case Info::ResourceTypeScript:
     case Info::ResourceTypePing:  // beacons and <a ping>
     case Info::ResourceTypeWebSocket:
     case Info::ResourceTypeCspReport:
     case Info::ResourceTypeWorker:
     case Info::ResourceTypeSharedWorker:
     case Info::ResourceTypeServiceWorker:
+    case Info::ResourceTypeObject:
+    case Info::ResourceTypePluginResource:
     case Info::ResourceTypeNavigationPreloadMainFrame:
     case Info::ResourceTypeNavigationPreloadSubFrame:
+    case Info::ResourceTypeUnknown:
         return true;
     default:
-        return false;
-    }
-}
-
-// What the engine shows by itself, and what a script can at most see drawn or run.
-bool isShownResource(ResourceType type)
-{
-    switch (type) {
-    case Info::ResourceTypeStylesheet:
-    case Info::ResourceTypeScript:
-    case Info::ResourceTypeImage:
-    case Info::ResourceTypeFontResource:
-    case Info::ResourceTypeSubResource:
-    case Info::ResourceTypeMedia:
-    case Info::ResourceTypeFavicon:
-    case Info::ResourceTypePrefetch:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool allowsLocal(const Request& request)
-{
-    const LocalFile file = classify(request.url);
-    if (file == LocalFile::Folder)
-        return false;
-    switch (request.type) {
-    case Info::ResourceTypeMainFrame:
-        return true;
-    case Info::ResourceTypeSubFrame:
-        // A frame's document can be read by the page around it, so a frame shows pages only.
-        return file == LocalFile::Page || file == LocalFile::Missing;
-    default:
-        return isShownResource(request.type);
+        // A form sent by itself may change what it reaches.
+        return request.method != "GET" && request.method != "HEAD";
     }
 }
 
@@ -89,26 +83,20 @@ bool isWebScheme(const QString& scheme)
         || scheme == QLatin1String("wss");
 }
 
-// A form that a page sends by itself is a script's request too: it may change what it reaches.
-bool sendsData(const Request& request)
+QHostAddress plainAddress(const QHostAddress& address)
 {
-    return request.method != "GET" && request.method != "HEAD";
+    bool isV4 = false;
+    const quint32 mapped = address.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(mapped) : address;
 }
 
-bool allowsWeb(const Request& request)
-{
-    if (!(isScriptConnection(request.type) || sendsData(request)) || !isPrivateHost(request.url.host()))
-        return true;
-    // A page served from the private network may still talk to it, as it would in any browser.
-    return isWebScheme(request.initiator.scheme()) && isPrivateHost(request.initiator.host());
-}
-
-bool isPrivateAddress(const QHostAddress& address)
+bool isPrivateAddress(const QHostAddress& address, const Machine& machine)
 {
     static const QList<QPair<QHostAddress, int>> ranges = {
         QHostAddress::parseSubnet(QStringLiteral("0.0.0.0/8")),  // "this host": reaches the loopback
         QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8")),
         QHostAddress::parseSubnet(QStringLiteral("10.0.0.0/8")),
+        QHostAddress::parseSubnet(QStringLiteral("100.64.0.0/10")),  // shared address space of providers
         QHostAddress::parseSubnet(QStringLiteral("172.16.0.0/12")),
         QHostAddress::parseSubnet(QStringLiteral("192.168.0.0/16")),
         QHostAddress::parseSubnet(QStringLiteral("169.254.0.0/16")),
@@ -118,11 +106,14 @@ bool isPrivateAddress(const QHostAddress& address)
         QHostAddress::parseSubnet(QStringLiteral("fec0::/10")),
         QHostAddress::parseSubnet(QStringLiteral("fc00::/7")),
     };
-    bool isV4 = false;
-    const quint32 mapped = address.toIPv4Address(&isV4);
-    const QHostAddress plain = isV4 ? QHostAddress(mapped) : address;
+    const QHostAddress plain = plainAddress(address);
     for (const auto& [network, length] : ranges) {
         if (plain.isInSubnet(network, length))
+            return true;
+    }
+    // The machine's own public addresses reach its own services as well as the loopback does.
+    for (const QHostAddress& own : machine.addresses) {
+        if (plainAddress(own).isEqual(plain, QHostAddress::StrictConversion))
             return true;
     }
     return false;
@@ -137,13 +128,16 @@ std::optional<QHostAddress> shorthandIPv4(const QString& host)
     return QHostAddress(ntohl(address.s_addr));
 }
 
-bool isPrivateName(const QString& name)
+bool isPrivateName(const QString& name, const Machine& machine)
 {
-    static const QString ownName = QHostInfo::localHostName().toLower();
     static const QStringList privateDomains = {QStringLiteral(".localhost"), QStringLiteral(".local"),
                                                QStringLiteral(".home.arpa"), QStringLiteral(".internal")};
-    if (name == QLatin1String("localhost") || name == ownName)
+    if (name == QLatin1String("localhost"))
         return true;
+    for (const QString& own : machine.names) {
+        if (name.compare(own, Qt::CaseInsensitive) == 0)
+            return true;
+    }
     // A name of one label is looked up in the local domain.
     if (!name.contains(QLatin1Char('.')))
         return true;
@@ -156,7 +150,78 @@ bool isPrivateName(const QString& name)
 
 }  // namespace
 
-bool isPrivateHost(const QString& host)
+Kind kindOfName(const QString& path)
+{
+    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0 || path.indexOf(QLatin1Char('/'), dot) >= 0)
+        return Kind::Other;
+    const QString ending = path.mid(dot + 1).toLower();
+    if (endsWithOneOf(ending, {"htm", "html", "xhtml"}))
+        return Kind::Page;
+    if (endsWithOneOf(ending, {"apng", "avif", "bmp", "cur", "gif", "ico", "jfif", "jpe", "jpeg", "jpg", "pjp", "pjpeg", "png",
+                               "svg", "webp"}))
+        return Kind::Picture;
+    if (ending == QLatin1String("css"))
+        return Kind::StyleSheet;
+    if (endsWithOneOf(ending, {"js", "mjs"}))
+        return Kind::Script;
+    if (endsWithOneOf(ending, {"eot", "otf", "ttf", "woff", "woff2"}))
+        return Kind::Font;
+    if (endsWithOneOf(ending, {"aac", "flac", "m4a", "m4v", "mp3", "mp4", "oga", "ogg", "ogv", "opus", "wav", "weba",
+                               "webm"}))
+        return Kind::Media;
+    return Kind::Other;
+}
+
+Decision decideLocal(const Request& request, const LocalFile& file, const QString& newPageHost)
+{
+    // A web page never reaches a local file, not even to show it.
+    if (!request.initiator.isEmpty() && !PageAddress::isOwn(request.initiator))
+        return Decision::refuse();
+    if (file.kind == Kind::Folder || (request.method != "GET" && request.method != "HEAD"))
+        return Decision::refuse();
+    if (request.type == Info::ResourceTypeMainFrame) {
+        // Shown in the pane itself: any file the program or a link names, under a page's host.
+        if (PageAddress::isPageHost(request.url.host()))
+            return Decision::allow();
+        return Decision::redirect(PageAddress::onHost(request.url, newPageHost));
+    }
+    if (file.kind == Kind::Missing && request.type != Info::ResourceTypeSubFrame)
+        return Decision::refuse();
+    const std::optional<QString> host = hostFor(request, file);
+    if (!host || host->isEmpty())
+        return Decision::refuse();
+    if (request.url.host() == *host)
+        return Decision::allow();
+    return Decision::redirect(PageAddress::onHost(request.url, *host));
+}
+
+bool allows(const Request& request, const Machine& machine)
+{
+    const QString scheme = request.url.scheme();
+    if (isWebScheme(scheme)) {
+        if (!readsOrSends(request) || !isPrivateHost(request.url.host(), machine))
+            return true;
+        // A page served from the private network may still talk to it, as it would in any browser.
+        return isWebScheme(request.initiator.scheme()) && isPrivateHost(request.initiator.host(), machine);
+    }
+    // Inline content carries nothing it could read from elsewhere.
+    return scheme == QLatin1String("data") || scheme == QLatin1String("blob");
+}
+
+bool allowsNavigation(const QUrl& url, bool linkClicked)
+{
+    const QString scheme = url.scheme();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || PageAddress::isOwn(url))
+        return true;
+    if (scheme == QLatin1String("mailto"))
+        return linkClicked;
+    if (scheme == QLatin1String("about"))
+        return url.path() == QLatin1String("blank") || url.path() == QLatin1String("srcdoc");
+    return false;
+}
+
+bool isPrivateHost(const QString& host, const Machine& machine)
 {
     QString name = host.toLower();
     if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
@@ -167,35 +232,10 @@ bool isPrivateHost(const QString& host)
         return true;
     const QHostAddress address(name);
     if (!address.isNull())
-        return isPrivateAddress(address);
+        return isPrivateAddress(address, machine);
     if (const auto shorthand = shorthandIPv4(name))
-        return isPrivateAddress(*shorthand);
-    return isPrivateName(name);
-}
-
-bool allows(const Request& request)
-{
-    const QString scheme = request.url.scheme();
-    if (scheme == QLatin1String("file"))
-        return allowsLocal(request);
-    if (isWebScheme(scheme))
-        return allowsWeb(request);
-    // Inline content carries nothing it could read from elsewhere.
-    return scheme == QLatin1String("data") || scheme == QLatin1String("blob");
-}
-
-bool allowsNavigation(const QUrl& url, bool mainFrame, bool linkClicked)
-{
-    const QString scheme = url.scheme();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return true;
-    if (scheme == QLatin1String("file"))
-        return allowsLocal({url, mainFrame ? Info::ResourceTypeMainFrame : Info::ResourceTypeSubFrame, {}});
-    if (scheme == QLatin1String("mailto"))
-        return linkClicked;
-    if (scheme == QLatin1String("about"))
-        return url.path() == QLatin1String("blank") || url.path() == QLatin1String("srcdoc");
-    return false;
+        return isPrivateAddress(*shorthand, machine);
+    return isPrivateName(name, machine);
 }
 
 }  // namespace PagePolicy

@@ -1,18 +1,41 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWebEngineUrlRequestInfo>
 
-// What a page shown in the browser pane may load and where it may go, decided in one place.
-// A local page is shown as a browser shows a local file: its pictures, style sheets, scripts,
-// fonts, media and frames load from beside it and from the web, and its scripts run. Its scripts
-// never read a local file or folder, never talk to the person's own machine or private network,
-// and the pane never browses the disk or hands an address to another program unasked.
+// What a page shown in the browser pane may load and where it may go, decided in one place and
+// from its arguments alone: it reads no disk and asks no network.
+//
+// A local page is shown as a browser shows a local file. It is an origin of its own, and the files
+// it names load for display only: a picture draws, a style sheet applies, a script runs, a framed
+// page shows (in an origin of its own), but no script reads a local file by any path. Local files
+// are judged by the ending of their real path, so a file is never taken for what it is not. Scripts
+// never read from or send to the person's own machine or private network.
 namespace PagePolicy {
 
 using ResourceType = QWebEngineUrlRequestInfo::ResourceType;
+
+// What a local file is, by the ending of its real path.
+enum class Kind { Missing, Folder, Page, Picture, StyleSheet, Script, Font, Media, Other };
+Kind kindOfName(const QString& path);
+
+// A local file as the disk shows it: its real path, symbolic links resolved, and what it is.
+// Anything that is not a plain file or a folder (a device, a pipe) counts as missing.
+struct LocalFile {
+    QString realPath;
+    Kind kind = Kind::Missing;
+};
+
+// This machine as the network knows it: its names and the addresses of all its interfaces.
+struct Machine {
+    QStringList names;
+    QList<QHostAddress> addresses;
+};
 
 // Something a shown page asks the engine to fetch or connect to.
 struct Request {
@@ -22,15 +45,32 @@ struct Request {
     QByteArray method = "GET";
 };
 
-bool allows(const Request& request);
+struct Decision {
+    enum class Verdict { Allow, Refuse, Redirect };
+    Verdict verdict;
+    QUrl to;  // where a redirect goes
+
+    static Decision allow() { return {Verdict::Allow, {}}; }
+    static Decision refuse() { return {Verdict::Refuse, {}}; }
+    static Decision redirect(const QUrl& to) { return {Verdict::Redirect, to}; }
+    bool operator==(const Decision&) const = default;
+};
+
+// A request for a local file through the pane's own scheme (PageAddress). newPageHost is the host a
+// page gets when it is shown in the pane itself under a host that is not a page's.
+Decision decideLocal(const Request& request, const LocalFile& file, const QString& newPageHost);
+
+// A request for anything else: the web, inline content, other schemes.
+bool allows(const Request& request, const Machine& machine);
 
 // The pane or one of its frames going to another address, by a link, a script or a form.
 // A mailto address is let through only when a link was clicked: the engine then hands it to the
-// mail program.
-bool allowsNavigation(const QUrl& url, bool mainFrame, bool linkClicked);
+// mail program. Local addresses are judged per request by decideLocal.
+bool allowsNavigation(const QUrl& url, bool linkClicked);
 
 // True for a name or address of the person's own machine or private network: loopback, the
-// private IPv4 ranges, link-local and unique-local addresses, and the names that stand for them.
-bool isPrivateHost(const QString& host);
+// private and shared IPv4 ranges, link-local and unique-local addresses, the names that stand for
+// them, and every name and address of this machine.
+bool isPrivateHost(const QString& host, const Machine& machine);
 
 }  // namespace PagePolicy

@@ -1,7 +1,13 @@
 #include "panepage.h"
 
+#include "localfiles.h"
+#include "pageaddress.h"
+#include "pagemessages.h"
 #include "pagepolicy.h"
 
+#include <QFile>
+#include <QRandomGenerator>
+#include <QWebChannel>
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineRegisterProtocolHandlerRequest>
@@ -11,19 +17,21 @@
 
 namespace {
 
-// Written to the console, apart from the page's own scripts, when the page kept a Tab to itself.
-const QString tabKeptForward = QStringLiteral("ostrakite:tab-kept:forward");
-const QString tabKeptBackward = QStringLiteral("ostrakite:tab-kept:backward");
+QString resourceText(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
-// A script of the program's own, run in every document the page shows before the page's scripts,
-// apart from them but on the same document.
-QWebEngineScript ownScript(const QString& name, const QString& source, bool inFrames)
+// A script of the program's own, run in every document the page shows before the page's scripts.
+QWebEngineScript ownScript(const QString& name, const QString& source, QWebEngineScript::ScriptWorldId world,
+                           bool inFrames)
 {
     QWebEngineScript script;
     script.setName(name);
     script.setSourceCode(source);
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setWorldId(world);
     script.setRunsOnSubFrames(inFrames);
     return script;
 }
@@ -36,10 +44,10 @@ PanePage::PanePage(QObject* parent)
     QWebEngineSettings* pageSettings = settings();
     // Pages that declare no charset are shown as the 8-bit files they are stored as.
     pageSettings->setDefaultTextEncoding(QStringLiteral("windows-1252"));
-    // A local page takes its pictures, style sheets and scripts from the web too; what its scripts
-    // may reach is the page policy's to say.
-    pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
-    pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    // Local pages come through the pane's own scheme; the engine's file: rules are not used, and a
+    // page gets no universal access to anything.
+    pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    pageSettings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     // A page opens no windows: window.open answers nothing, as when a browser blocks a pop-up.
     pageSettings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     // A file dropped on the pane is opened by the window, never shown past the code box.
@@ -54,39 +62,57 @@ PanePage::PanePage(QObject* parent)
             [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
     connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
             [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
-    connect(this, &QWebEnginePage::loadStarted, this, [this] { leaving = false; });
 
-    // The engine would bring back the scroll place of an address shown again, but the preview
-    // copy's address is shared by every document; the pane keeps the document's place itself.
-    scripts().insert(ownScript(QStringLiteral("manual-scroll-restoration"),
-                               QStringLiteral("history.scrollRestoration = 'manual';"), false));
-    // A page may take Tab for its own use, but then the person could never Tab out of the pane:
-    // a Tab that the page's script keeps is told to the pane, which moves the focus on itself. The
-    // listener sees each Tab first and looks at it once every listener of the page has had it.
-    scripts().insert(ownScript(QStringLiteral("tab-watch"),
-                               QStringLiteral("window.addEventListener('keydown', function (event) {"
-                                              "  if (event.key !== 'Tab' || event.ctrlKey || event.altKey || event.metaKey) return;"
-                                              "  setTimeout(function () {"
-                                              "    if (event.defaultPrevented) console.info(event.shiftKey ? '%1' : '%2');"
-                                              "  }, 0);"
-                                              "}, true);")
-                                   .arg(tabKeptBackward, tabKeptForward),
-                               true));
+    // The program's scripts talk to the pane over a channel in their own world only. What they pass
+    // between frames carries a key that the page cannot guess, so that a page's own messages are
+    // not taken for theirs.
+    auto* messages = new PageMessages(this);
+    connect(messages, &PageMessages::keptTab, this, &PanePage::tabKept);
+    auto* channel = new QWebChannel(this);
+    channel->registerObject(QStringLiteral("pane"), messages);
+    setWebChannel(channel, QWebEngineScript::ApplicationWorld);
+    const QString key = QString::number(QRandomGenerator::system()->generate64(), 36);
+    const auto withKey = [&key](const QString& source) { return source + QStringLiteral("('%1');").arg(key); };
+    scripts().insert(ownScript(QStringLiteral("pane"),
+                               resourceText(QStringLiteral(":/qtwebchannel/qwebchannel.js"))
+                                   + withKey(resourceText(QStringLiteral(":/pagescripts/pane.js"))),
+                               QWebEngineScript::ApplicationWorld, false));
+    scripts().insert(ownScript(QStringLiteral("frame"), withKey(resourceText(QStringLiteral(":/pagescripts/frame.js"))),
+                               QWebEngineScript::ApplicationWorld, true));
+    scripts().insert(ownScript(QStringLiteral("fence"), resourceText(QStringLiteral(":/pagescripts/fence.js")),
+                               QWebEngineScript::MainWorld, true));
 }
 
 void PanePage::renewDialogAllowance()
 {
-    dialogsLeft = dialogAllowance;
+    if (!leaving)
+        dialogsLeft = dialogAllowance;
 }
 
-void PanePage::leaveWithoutAsking()
+void PanePage::leave()
 {
     leaving = true;
+    dialogsLeft = 0;
+}
+
+void PanePage::arrive()
+{
+    leaving = false;
+    dialogsLeft = dialogAllowance;
 }
 
 bool PanePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
-    return PagePolicy::allowsNavigation(url, isMainFrame, type == NavigationTypeLinkClicked);
+    if (!PagePolicy::allowsNavigation(url, type == NavigationTypeLinkClicked))
+        return false;
+    if (!PageAddress::isOwn(url))
+        return true;
+    // A local file that the page may not be shown at all (a folder, a file in a frame that is no
+    // page) is refused before the page is left, as a link that leads nowhere.
+    const PagePolicy::Request request{url, isMainFrame ? QWebEngineUrlRequestInfo::ResourceTypeMainFrame
+                                                       : QWebEngineUrlRequestInfo::ResourceTypeSubFrame, {}};
+    const PagePolicy::LocalFile file = LocalFiles::lookUp(PageAddress::localPath(url));
+    return PagePolicy::decideLocal(request, file, url.host()).verdict != PagePolicy::Decision::Verdict::Refuse;
 }
 
 bool PanePage::mayShowDialog()
@@ -114,14 +140,4 @@ bool PanePage::javaScriptPrompt(const QUrl& securityOrigin, const QString& messa
                                 QString* result)
 {
     return mayShowDialog() && QWebEnginePage::javaScriptPrompt(securityOrigin, message, defaultValue, result);
-}
-
-void PanePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
-                                        const QString& sourceID)
-{
-    if (message == tabKeptForward || message == tabKeptBackward) {
-        emit tabKept(message == tabKeptForward);
-        return;
-    }
-    QWebEnginePage::javaScriptConsoleMessage(level, message, lineNumber, sourceID);
 }

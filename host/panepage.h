@@ -13,12 +13,15 @@ public:
     // The most dialogs a page may show before the person does something again.
     static constexpr int dialogAllowance = 3;
 
-    // Gives the page its allowance of dialogs again: the program shows a page, or the person clicks
-    // or types in it.
+    // Gives the page its allowance of dialogs again: the person clicks or types in it.
     void renewDialogAllowance();
-    // The program is about to leave the page for another it was told to show: the page's "leave
-    // this page?" question is answered yes without asking, so that the pane always shows the file.
-    void leaveWithoutAsking();
+    // The program is about to leave the page for another it was told to show: until that page is
+    // there, the page being left shows no dialog, and its "leave this page?" question is answered
+    // yes without asking.
+    void leave();
+    // The page the program showed is there: it has its own allowance of dialogs.
+    void arrive();
+    bool isLeaving() const { return leaving; }
 
 signals:
     // A Tab or Shift+Tab pressed in the page was kept by the page's own script.
@@ -30,8 +33,6 @@ protected:
     bool javaScriptConfirm(const QUrl& securityOrigin, const QString& message) override;
     bool javaScriptPrompt(const QUrl& securityOrigin, const QString& message, const QString& defaultValue,
                           QString* result) override;
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int lineNumber,
-                                  const QString& sourceID) override;
 
 private:
     bool mayShowDialog();

@@ -5,24 +5,18 @@
 
 void PreviewFallback::set(const QString& previewCopy, const QString& page)
 {
-    copy = QUrl::fromLocalFile(previewCopy);
+    copy = QDir::cleanPath(previewCopy);
     copyFolder = QFileInfo(previewCopy).absolutePath();
     pageFolder = page.isEmpty() ? QString() : QFileInfo(page).absolutePath();
 }
 
-std::optional<QUrl> PreviewFallback::redirect(const QUrl& requested, const QUrl& shownPage) const
+std::optional<QString> PreviewFallback::besidePage(const QString& requested, const QString& shownPage) const
 {
-    if (pageFolder.isEmpty() || shownPage != copy || !requested.isLocalFile())
+    if (pageFolder.isEmpty() || requested.isEmpty() || QDir::cleanPath(shownPage) != copy || QFileInfo::exists(requested))
         return std::nullopt;
-    const QString path = requested.toLocalFile();
-    if (QFileInfo::exists(path))
+    const QString relative = QDir(copyFolder).relativeFilePath(requested);
+    const QString found = QDir::cleanPath(QDir(pageFolder).filePath(relative));
+    if (!QFileInfo(found).isFile())
         return std::nullopt;
-    const QString relative = QDir(copyFolder).relativeFilePath(path);
-    const QString besidePage = QDir::cleanPath(QDir(pageFolder).filePath(relative));
-    if (!QFileInfo(besidePage).isFile())
-        return std::nullopt;
-    QUrl target = QUrl::fromLocalFile(besidePage);
-    target.setQuery(requested.query());
-    target.setFragment(requested.fragment());
-    return target;
+    return found;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QUrl>
 
 #include <optional>
 
@@ -14,11 +13,11 @@ public:
     // The copy now shown and the page it copies; an empty page path (an untitled page) has no folder.
     void set(const QString& previewCopy, const QString& page);
 
-    // Where to take a resource that the shown page asks for instead, if anywhere.
-    std::optional<QUrl> redirect(const QUrl& requested, const QUrl& shownPage) const;
+    // Where to take a file that the shown page asks for instead, if anywhere.
+    std::optional<QString> besidePage(const QString& requested, const QString& shownPage) const;
 
 private:
-    QUrl copy;
+    QString copy;
     QString copyFolder;
     QString pageFolder;
 };

@@ -1,19 +1,71 @@
 #include "requestfilter.h"
 
-#include "pagepolicy.h"
+#include "localfiles.h"
+#include "pageaddress.h"
+
+#include <QHostInfo>
+#include <QNetworkInterface>
+
+RequestFilter::RequestFilter(LocalFiles* files, QObject* parent)
+    : QWebEngineUrlRequestInterceptor(parent)
+    , files(files)
+{
+    refreshMachine();
+}
+
+QUrl RequestFilter::newPageAddress(const QString& path)
+{
+    return PageAddress::forFile(path, PageAddress::pageHost(++pagesShown));
+}
+
+void RequestFilter::refreshMachine()
+{
+    machine.names = QStringList{QHostInfo::localHostName()};
+    if (const QString domain = QHostInfo::localDomainName(); !domain.isEmpty())
+        machine.names << QHostInfo::localHostName() + QLatin1Char('.') + domain;
+    machine.addresses = QNetworkInterface::allAddresses();
+}
 
 void RequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
 {
-    PagePolicy::Request request{info.requestUrl(), info.resourceType(), info.initiator(), info.requestMethod()};
-    if (!PagePolicy::allows(request)) {
-        info.block(true);
+    if (PageAddress::isOwn(info.requestUrl())) {
+        interceptLocal(info);
         return;
     }
-    if (request.type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+    if (!PagePolicy::allows({info.requestUrl(), info.resourceType(), info.initiator(), info.requestMethod()}, machine))
+        info.block(true);
+}
+
+void RequestFilter::interceptLocal(QWebEngineUrlRequestInfo& info)
+{
+    PagePolicy::Request request{info.requestUrl(), info.resourceType(), info.initiator(), info.requestMethod()};
+    bool moved = false;
+    if (request.type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
+        const QString shown = PageAddress::localPath(info.firstPartyUrl());
+        if (const auto besidePage = preview.besidePage(PageAddress::localPath(request.url), shown)) {
+            request.url = PageAddress::forFile(*besidePage, request.url.host());
+            request.url.setQuery(info.requestUrl().query());
+            moved = true;
+        }
+    }
+    const PagePolicy::LocalFile file = LocalFiles::lookUp(PageAddress::localPath(request.url));
+    const QString newPageHost = PageAddress::pageHost(pagesShown + 1);
+    const PagePolicy::Decision decision = PagePolicy::decideLocal(request, file, newPageHost);
+    switch (decision.verdict) {
+    case PagePolicy::Decision::Verdict::Refuse:
+        info.block(true);
         return;
-    if (const auto besidePage = preview.redirect(request.url, info.firstPartyUrl())) {
-        request.url = *besidePage;
-        if (PagePolicy::allows(request))
-            info.redirect(*besidePage);
+    case PagePolicy::Decision::Verdict::Redirect:
+        if (decision.to.host() == newPageHost)
+            ++pagesShown;
+        info.redirect(decision.to);
+        return;
+    case PagePolicy::Decision::Verdict::Allow:
+        if (moved) {
+            info.redirect(request.url);
+            return;
+        }
+        files->grant(request.url, file.realPath);
+        return;
     }
 }

@@ -1,17 +1,34 @@
 #pragma once
 
+#include "pagepolicy.h"
 #include "previewfallback.h"
 
 #include <QWebEngineUrlRequestInterceptor>
 
-// Holds every request of the pane's page to the page policy, and finds the preview copy's
-// relative resources beside the page it copies.
+class LocalFiles;
+
+// Holds every request of the pane's page to the page policy. It gathers what the policy judges by:
+// for a local file its real path and kind, found beside the page a preview copy stands for when it
+// is not beside the copy; for the network this machine's own names and addresses. What the policy
+// allows of a local file, it lets the pane's file server answer.
 class RequestFilter : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    RequestFilter(LocalFiles* files, QObject* parent);
+
+    // The address under which to show a local file in the pane itself, under a host of its own.
+    QUrl newPageAddress(const QString& path);
+    // Learns the machine's names and addresses again: they change as networks come and go.
+    void refreshMachine();
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
     PreviewFallback preview;
+
+private:
+    void interceptLocal(QWebEngineUrlRequestInfo& info);
+
+    LocalFiles* files;
+    PagePolicy::Machine machine;
+    quint64 pagesShown = 0;
 };

@@ -2,10 +2,10 @@
 
 #include "buttonkeys.h"
 #include "caption.h"
+#include "charsetdeclaration.h"
 #include "codebox.h"
 #include "codekeys.h"
 #include "codeprinter.h"
-#include "cp1252codec.h"
 #include "filedialog.h"
 #include "form2.h"
 #include "form4.h"
@@ -14,6 +14,8 @@
 #include "linedialog.h"
 #include "messagebox.h"
 #include "module1.h"
+#include "pagebytes.h"
+#include "pagecodec.h"
 #include "pagedrops.h"
 #include "pagefile.h"
 #include "pagetexts.h"
@@ -65,6 +67,19 @@ constexpr int windowLeft = 900;
 constexpr int windowTop = 855;
 
 using FormLayout::make;
+
+QsciScintilla::EolMode enterTyping(LineEnd lineEnd)
+{
+    switch (lineEnd) {
+    case LineEnd::Lf:
+        return QsciScintilla::EolUnix;
+    case LineEnd::Cr:
+        return QsciScintilla::EolMac;
+    case LineEnd::CrLf:
+        break;
+    }
+    return QsciScintilla::EolWindows;
+}
 
 }  // namespace
 
@@ -150,6 +165,8 @@ Form1::Form1(const QString& applicationFolder)
     connect(CmdScript, &QPushButton::clicked, this, &Form1::CmdScript_Click);
 
     ButtonKeys::attach(this);
+    // The pane reads every local page as the code box would, so that both show the same characters.
+    Wbrtest->setPageCharset([](QByteArrayView bytes) { return PageBytes::encodingOf(bytes).name.toLatin1(); });
     new PageDrops(this, [this](const QStringList& paths) { openNamedPages(paths); });
 
     Form_Load();
@@ -188,10 +205,9 @@ void Form1::closeEvent(QCloseEvent* event)
 void Form1::CmdNew_Click()
 {
     Txthtml->show();
-    Txthtml->replaceWholeText(PageTexts::newPage());
+    startDocument(PageTexts::newPage(), PageEncoding());
     setWindowTitle(Caption::untitled());
     documentShown.clear();
-    Recovery->settle();
 }
 
 void Form1::CmdOpen_Click()
@@ -237,16 +253,23 @@ bool Form1::openPage(const QString& path)
     }
     // The preview copy is written first, so that a failure leaves the window as it was.
     const QString preview = PageFile::previewCopyTarget(applicationFolder);
-    if (const auto failure = PageFile::write(preview, read.text)) {
+    if (const auto failure = PageFile::write(preview, read.text, read.encoding)) {
         reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
         return false;
     }
     setWindowTitle(Caption::forPath(path));
-    Txthtml->replaceWholeText(read.text);
-    Recovery->settle();
+    startDocument(read.text, read.encoding);
     documentShown = windowTitle();
     Wbrtest->Navigate(preview, BrowserPane::Place::DocumentTop, path);
     return true;
+}
+
+void Form1::startDocument(const QString& text, const PageEncoding& encoding)
+{
+    Txthtml->replaceWholeText(text);
+    Txthtml->setEolMode(enterTyping(encoding.lineEnd));
+    documentEncoding = encoding;
+    Recovery->settle();
 }
 
 void Form1::CmdSave_Click()
@@ -269,7 +292,7 @@ void Form1::Cmdviewsave_Click()
 void Form1::cmdviewnosave_Click()
 {
     const QString preview = PageFile::previewCopyTarget(applicationFolder);
-    if (const auto failure = PageFile::write(preview, Txthtml->wholeText())) {
+    if (const auto failure = PageFile::write(preview, Txthtml->wholeText(), documentEncoding)) {
         reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
         return;
     }
@@ -315,26 +338,50 @@ bool Form1::saveToCaptionOrAsk()
 
 bool Form1::savePage(const QString& path)
 {
-    const QString text = Txthtml->wholeText();
-    if (const auto first = Cp1252Codec::firstUnencodable(text)) {
-        const QString character = QString::fromUcs4(&first->codePoint, 1);
-        const QString reference = QStringLiteral("&#%1;").arg(uint(first->codePoint));
+    QString text = Txthtml->wholeText();
+    PageEncoding encoding = documentEncoding;
+    std::optional<CharsetDeclaration::Edit> declaration;
+    if (const auto first = PageCodec(encoding.name).firstUnencodable(text)) {
         const QString question =
-            tr("This page holds characters that an 8-bit page file cannot hold. The first of them is "
-               "\"%1\" on line %2.\n\nChoose OK to save each such character as an HTML character "
-               "reference (this one as %3), or Cancel to save nothing.")
-                .arg(character)
+            tr("This page holds characters that its encoding, %1, cannot hold. The first of them is "
+               "\"%2\" on line %3.\n\nChoose OK to write each of them by its number, as a character "
+               "reference in the page and as an escape in scripts and style sheets (this one as %4); Save "
+               "as UTF-8 to save the whole page in UTF-8, which holds every character; or Cancel to save "
+               "nothing.")
+                .arg(encoding.name, QString::fromUcs4(&first->codePoint, 1))
                 .arg(first->line)
-                .arg(reference);
-        if (!MsgBox->confirm(question))
+                .arg(first->writtenAs);
+        switch (MsgBox->choose(question, tr("Save as UTF-8"))) {
+        case MessageBox::Answer::Cancel:
             return false;
+        case MessageBox::Answer::Alternative:
+            declaration = CharsetDeclaration::declareUtf8(text, encoding.lineEndText());
+            text = declaration->appliedTo(text);
+            encoding.name = QStringLiteral("UTF-8");
+            encoding.byteOrderMark = false;
+            break;
+        case MessageBox::Answer::Ok:
+            break;
+        }
     }
-    if (const auto failure = PageFile::write(path, text)) {
+    const QByteArray bytes = PageBytes::encode(text, encoding);
+    if (const auto failure = PageFile::writeBytes(path, bytes)) {
         reportFailure(tr("The file %1 could not be saved."), path, failure->reason);
         return false;
     }
+    // The box changes only once the page holds the declaration, so that a failed save leaves it as it was.
+    if (declaration)
+        Txthtml->replaceRange(declaration->start, declaration->length, declaration->text);
+    documentEncoding = encoding;
     setWindowTitle(Caption::forPath(path));
     Recovery->settle();
+    if (bytes.size() > PageFile::sizeLimit) {
+        MsgBox->inform(tr("The page %1 was saved whole: it is %2 bytes long.\n\nOstrakite opens pages of at most "
+                          "%3 bytes, so it can open this page again only once it is shorter.")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(bytes.size())
+                           .arg(PageFile::sizeLimit));
+    }
     return true;
 }
 

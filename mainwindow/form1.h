@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browserpane.h"
+#include "pageencoding.h"
 
 #include <QWidget>
 
@@ -68,6 +69,10 @@ public:
     void openNamedPages(const QStringList& paths);
     // Says in a message that these pages were not opened.
     void nameUnopenedPages(const QStringList& paths);
+    // The code box holds a new document, stored in the encoding given, with nothing unsaved.
+    void startDocument(const QString& text, const PageEncoding& encoding);
+    // How the document in the code box is stored: the page file and the preview copy are written so.
+    const PageEncoding& pageEncoding() const { return documentEncoding; }
 
     // Created on first use, then only shown and hidden.
     Form2* TableDialog = nullptr;
@@ -116,6 +121,7 @@ private:
 
     CodeKeys* codeKeys;
     const QString applicationFolder;
+    PageEncoding documentEncoding;
     // The caption of the document that the pane last showed; empty when it has shown none since New.
     QString documentShown;
 };

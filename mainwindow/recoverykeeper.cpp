@@ -4,6 +4,7 @@
 #include "codebox.h"
 #include "form1.h"
 #include "messagebox.h"
+#include "pageencoding.h"
 
 #include <QDir>
 
@@ -73,7 +74,7 @@ void RecoveryKeeper::keep()
         return;
     }
     const CodeBox::Place place = form->Txthtml->place();
-    const RecoveryCopy copy{form->windowTitle(), QString(), text, place.caret, place.firstLine};
+    const RecoveryCopy copy{form->windowTitle(), form->pageEncoding().toText(), text, place.caret, place.firstLine};
     copyKept = true;
     inWriter([this, copy] { return store.keep(copy); });
 }
@@ -133,11 +134,10 @@ void RecoveryKeeper::restore(const RecoveryCopy& copy)
 {
     form->setWindowTitle(copy.caption);
     form->Txthtml->show();
-    form->Txthtml->replaceWholeText(QString::fromUtf8(copy.text));
+    form->startDocument(QString::fromUtf8(copy.text), PageEncoding::fromText(copy.encoding).value_or(PageEncoding()));
     form->Txthtml->setPlace({copy.caret, copy.firstLine});
     // The copy on disk is this very text. What the page's file holds is not known, so the text
     // counts as unsaved until the next save, even where it matches.
-    delay.stop();
     copyKept = true;
     settled.reset();
     form->cmdviewnosave_Click();

@@ -2,6 +2,19 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// The byte the codec writes for one character, or -1 when it has none.
+int byteFor(char16_t character)
+{
+    char byte = 0;
+    if (Cp1252Codec::encodeUntilUnencodable(QStringView(&character, 1), &byte) != 1)
+        return -1;
+    return static_cast<unsigned char>(byte);
+}
+
+}  // namespace
+
 TEST(Cp1252Codec, EveryByteValueRoundTrips)
 {
     QByteArray all;
@@ -10,8 +23,9 @@ TEST(Cp1252Codec, EveryByteValueRoundTrips)
     const QString text = Cp1252Codec::decode(all);
     ASSERT_EQ(text.size(), 256);
     EXPECT_EQ(text[0], QChar(0));
-    EXPECT_EQ(Cp1252Codec::encode(text), all);
-    EXPECT_EQ(Cp1252Codec::firstUnencodable(text), std::nullopt);
+    QByteArray back(256, '?');
+    EXPECT_EQ(Cp1252Codec::encodeUntilUnencodable(text, back.data()), 256);
+    EXPECT_EQ(back, all);
 }
 
 TEST(Cp1252Codec, MapsTheCodePageCharacters)
@@ -29,45 +43,16 @@ TEST(Cp1252Codec, MapsTheCodePageCharacters)
     for (const Case& c : cases) {
         const QByteArray byte(1, char(c.byte));
         EXPECT_EQ(Cp1252Codec::decode(byte), QString(QChar(c.character))) << int(c.byte);
-        EXPECT_EQ(Cp1252Codec::encode(QString(QChar(c.character))), byte) << int(c.byte);
+        EXPECT_EQ(byteFor(c.character), c.byte) << int(c.byte);
     }
 }
 
-TEST(Cp1252Codec, WritesWhatItCannotHoldAsCharacterReferences)
+TEST(Cp1252Codec, StopsAtTheFirstCharacterBeyondItsCodePage)
 {
-    struct Case {
-        QString text;
-        QByteArray bytes;
-    };
-    const Case cases[] = {
-        {QString::fromUtf8("a→b"), "a&#8594;b"},
-        {QString::fromUtf8("😀"), "&#128512;"},  // one reference for the surrogate pair
-        {QString(QChar(0x80)), "&#128;"},        // 0x80 holds the euro sign, not U+0080
-        {QString::fromUtf8("€ Ω"), "\x80 &#937;"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Cp1252Codec::encode(c.text), c.bytes) << c.text.toStdString();
-}
-
-TEST(Cp1252Codec, FindsTheFirstUnencodableCharacterAndItsLine)
-{
-    struct Case {
-        QString text;
-        qsizetype index;
-        char32_t codePoint;
-        qsizetype line;
-    };
-    const Case cases[] = {
-        {QString::fromUtf8("→"), 0, 0x2192, 1},
-        {QString::fromUtf8("ab\r\ncd\r\nx😀y→"), 9, 0x1F600, 3},
-        {QString::fromUtf8("a\nb\rc\r\n\r\nΩ"), 9, 0x03A9, 5},
-        {QString::fromUtf8("é€\n\u0100"), 3, 0x0100, 2},
-    };
-    for (const Case& c : cases) {
-        const auto found = Cp1252Codec::firstUnencodable(c.text);
-        ASSERT_TRUE(found) << c.text.toStdString();
-        EXPECT_EQ(found->index, c.index);
-        EXPECT_EQ(found->codePoint, c.codePoint);
-        EXPECT_EQ(found->line, c.line) << c.text.toStdString();
-    }
+    // U+0080 is not the byte 0x80, which holds the euro sign.
+    for (const char16_t c : {char16_t(0x0080), char16_t(0x0100), char16_t(0x2192), char16_t(0xD83D), char16_t(0xFFFD)})
+        EXPECT_EQ(byteFor(c), -1) << int(c);
+    char bytes[8] = {};
+    EXPECT_EQ(Cp1252Codec::encodeUntilUnencodable(QString::fromUtf8("caf\u00E9\u2192x"), bytes), 4);
+    EXPECT_EQ(QByteArray(bytes, 4), QByteArray("caf\xE9"));
 }

@@ -105,17 +105,31 @@ TEST_F(PageFileTest, EmptyPageSavesAsOneLineBreak)
     EXPECT_EQ(contents(path("empty.htm")), QByteArray("\r\n"));
 }
 
-TEST_F(PageFileTest, SavingAnOpenedSavedPageMakesItTwoBytesLonger)
+TEST_F(PageFileTest, AnOpenedPageSavedAgainKeepsItsBytesSoThatItNeverGrows)
 {
     const QString text = QStringLiteral("<P>one  \r\ntwo\n\rthree\tend ");
     ASSERT_EQ(PageFile::write(path("p.htm"), text), std::nullopt);
     const QByteArray first = contents(path("p.htm"));
     EXPECT_EQ(first, text.toLatin1() + "\r\n");  // line ends and trailing blanks untouched
 
-    const auto read = PageFile::read(path("p.htm"));
+    for (int round = 0; round < 3; ++round) {
+        const auto read = PageFile::read(path("p.htm"));
+        ASSERT_EQ(read.status, PageFile::ReadResult::Status::Read);
+        ASSERT_EQ(PageFile::write(path("p.htm"), read.text, read.encoding), std::nullopt);
+        EXPECT_EQ(contents(path("p.htm")), first) << round;
+    }
+}
+
+TEST_F(PageFileTest, APageIsReadAndWrittenInItsOwnEncoding)
+{
+    const QByteArray bytes = "\xEF\xBB\xBF<meta charset=\"utf-8\">\nza\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 \xE9\n";
+    put(path("utf8.htm"), bytes);
+    const auto read = PageFile::read(path("utf8.htm"));
     ASSERT_EQ(read.status, PageFile::ReadResult::Status::Read);
-    ASSERT_EQ(PageFile::write(path("p.htm"), read.text), std::nullopt);
-    EXPECT_EQ(contents(path("p.htm")), first + "\r\n");
+    EXPECT_EQ(read.encoding.toText(), QStringLiteral("UTF-8 BOM LF"));
+    EXPECT_TRUE(read.text.startsWith(QString::fromUtf8("<meta charset=\"utf-8\">\nzażółć ")));
+    ASSERT_EQ(PageFile::write(path("copy.htm"), read.text, read.encoding), std::nullopt);
+    EXPECT_EQ(contents(path("copy.htm")), bytes);
 }
 
 TEST_F(PageFileTest, WriteReplacesALongerFileWhole)

@@ -79,8 +79,8 @@ TEST(SaveKilled, LeavesTheOldPageOrTheNewOneWholeNeverAMixOrAPart)
     const QString page = dir.filePath(QStringLiteral("page.htm"));
     const QByteArray old = "<P>the page before any save</P>\r\n";
     put(page, old);
-    const QByteArray saved[] = {(saverText(1, saverLines) + QStringLiteral("\r\n")).toLatin1(),
-                                (saverText(2, saverLines) + QStringLiteral("\r\n")).toLatin1()};
+    // Each page ends with a line end, so it is written as it is.
+    const QByteArray saved[] = {saverText(1, saverLines).toLatin1(), saverText(2, saverLines).toLatin1()};
     const QString saver = QCoreApplication::applicationDirPath() + QStringLiteral("/faults_saver");
 
     const unsigned seed = std::random_device{}();

@@ -25,6 +25,7 @@ TEST(CodeBox, KeepsTextExactlyAsGiven)
         QStringLiteral("a\r\nb\nc\rd\r\n"),
         QString::fromUtf8("nul\0inside\0", 11),
         QString::fromUtf8("€ “quoted” café \u0081\u009D trailing   "),
+        QChar(0xFEFF) + QStringLiteral("a U+FEFF at the start is a character too"),
     };
     for (const QString& text : texts) {
         box.replaceWholeText(text);
@@ -100,6 +101,40 @@ TEST(CodeBox, AnInsertionIsOneUndoStep)
     box.insertAtCaret(QStringLiteral("<B></B>"));
     box.undo();
     EXPECT_EQ(box.wholeText(), QStringLiteral("one two"));
+}
+
+TEST(CodeBox, ReplacingTheWholeTextStartsAFreshUndoHistory)
+{
+    CodeBox box;
+    box.replaceWholeText(QStringLiteral("first document"));
+    box.insertAtCaret(QStringLiteral("typed "));
+    box.replaceWholeText(QStringLiteral("second document"));
+    EXPECT_FALSE(box.isUndoAvailable());
+    box.undo();
+    EXPECT_EQ(box.wholeText(), QStringLiteral("second document"));
+}
+
+TEST(CodeBox, AReplacedRangeCountsUtf16UnitsAndIsOneUndoStep)
+{
+    CodeBox box;
+    const QString text = QString::fromUtf8("😀é<meta charset=\"iso-8859-2\">ł");
+    box.replaceWholeText(text);
+    box.replaceRange(text.indexOf(u"iso"), 10, QStringLiteral("utf-8"));
+    EXPECT_EQ(box.wholeText(), QString::fromUtf8("😀é<meta charset=\"utf-8\">ł"));
+    box.undo();
+    EXPECT_EQ(box.wholeText(), text);
+}
+
+TEST(CodeBox, ShowsEachRawByteAsItsByte)
+{
+    CodeBox box;
+    for (const int byte : {0x00, 0x80, 0xC3, 0xFF}) {
+        const char32_t rawByte = 0x10FE00 + byte;
+        const QByteArray character = QString::fromUcs4(&rawByte, 1).toUtf8();
+        char shown[8] = {};
+        box.SendScintilla(QsciScintillaBase::SCI_GETREPRESENTATION, character.constData(), shown);
+        EXPECT_EQ(QByteArray(shown), QByteArray("x") + QByteArray::number(byte, 16).toUpper().rightJustified(2, '0'));
+    }
 }
 
 TEST(CodeBox, OffersItsTextToAssistiveTechnologyWhileOneListens)

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 TEST(FileDialog, KeepsItsNameAfterACancelAndTakesAChosenPath)
@@ -66,5 +70,50 @@ TEST(FileDialog, ThePersonSeesAnHtmlDialogThatNeitherInsistsNorAsksBeforeReplaci
             EXPECT_FALSE(dialog.ShowOpen());
         EXPECT_TRUE(seen);
         EXPECT_EQ(dialog.FileName(), QStringLiteral("/tmp/start.htm"));
+    }
+}
+
+TEST(FileDialog, TheOpenDialogListsHtmlPagesOfEveryEndingUnderItsCaption)
+{
+    QTemporaryDir folder;
+    for (const char* name : {"a.htm", "b.html", "c.xhtml", "d.HTML", "e.txt", "f.htm.bak"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        // Saving still names a page .htm; only the open dialog looks for other endings.
+        const QStringList expected = save ? QStringList{"a.htm"} : QStringList{"a.htm", "b.html", "c.xhtml", "d.HTML"};
+        QWidget owner;
+        FileDialog dialog(&owner);
+        dialog.setFileName(folder.filePath(QStringLiteral("a.htm")));
+        QStringList listed;
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            caption = shown->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+            auto* view = shown->findChild<QListView*>(QStringLiteral("listView"));
+            ASSERT_NE(view, nullptr);
+            const auto names = [view] {
+                QStringList names;
+                for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+                    names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+                names.sort();
+                return names;
+            };
+            // The folder is read in the background; a name that should not be listed would come
+            // along with the others.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return names() == expected; }));
+            QTest::qWait(100);
+            listed = names();
+            shown->reject();
+        });
+        if (save)
+            dialog.ShowSave();
+        else
+            dialog.ShowOpen();
+        EXPECT_EQ(caption, QStringLiteral("HTML Files (*.htm)"));
+        EXPECT_EQ(listed, expected);
     }
 }

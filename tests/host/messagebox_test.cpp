@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +32,58 @@ TEST(MessageBox, ConfirmTellsOkFromCancel)
         ASSERT_TRUE(person.messageBoxSeen);
         EXPECT_EQ(person.messageBoxSeen->buttons, QMessageBox::Ok | QMessageBox::Cancel);
     }
+}
+
+TEST(MessageBox, ChooseTellsOkTheAlternativeAndCancelApart)
+{
+    QWidget owner;
+    MessageBox box(&owner);
+    struct Case {
+        const char* pressed;
+        MessageBox::Answer::Button answer;
+    };
+    const Case cases[] = {
+        {"OK", MessageBox::Answer::Ok},
+        {"Save as UTF-8", MessageBox::Answer::Alternative},
+        {"Cancel", MessageBox::Answer::Cancel},
+    };
+    for (const Case& c : cases) {
+        QStringList captions;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            QAbstractButton* pressed = nullptr;
+            for (QAbstractButton* button : shown->buttons()) {
+                captions << button->text().remove(u'&');
+                if (captions.back() == QLatin1String(c.pressed))
+                    pressed = button;
+            }
+            ASSERT_NE(pressed, nullptr) << c.pressed;
+            pressed->click();
+        });
+        EXPECT_EQ(box.choose(QStringLiteral("Which?"), QStringLiteral("Save as UTF-8")), c.answer) << c.pressed;
+        captions.sort();
+        EXPECT_EQ(captions, (QStringList{"Cancel", "OK", "Save as UTF-8"}));
+    }
+}
+
+TEST(MessageBox, AResponderThatAnswersTrueOrFalseAnswersOkOrCancel)
+{
+    QWidget owner;
+    MessageBox box(&owner);
+    bool ok = true;
+    std::vector<MessageBox::Message> asked;
+    box.setResponder([&](const MessageBox::Message& message) {
+        asked.push_back(message);
+        return ok;
+    });
+    EXPECT_EQ(box.choose(QStringLiteral("Which?"), QStringLiteral("Other")), MessageBox::Answer::Ok);
+    ok = false;
+    EXPECT_EQ(box.choose(QStringLiteral("Which?"), QStringLiteral("Other")), MessageBox::Answer::Cancel);
+    EXPECT_FALSE(box.confirm(QStringLiteral("Go on?")));
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].alternative, QStringLiteral("Other"));
+    EXPECT_TRUE(asked[2].alternative.isEmpty());
 }
 
 TEST(MessageBox, AskTellsYesFromNoAndYesIsTheDefault)

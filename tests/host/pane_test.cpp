@@ -1,81 +1,72 @@
-#include "browserpane.h"
 #include "dialoganswerer.h"
 #include "pagefile.h"
 #include "pagescript.h"
 #include "programfolder.h"
-#include "testsite.h"
+#include "shownpane.h"
 #include "webserver.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
-#include <QWebEngineDownloadRequest>
-#include <QWebEngineProfile>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
+#include <optional>
 
 namespace {
 
-// A pane in a window of its own, as a person sees it.
-class ShownPane {
-public:
-    ShownPane()
-    {
-        pane.resize(665, 400);
-        pane.show();
-    }
-
-    // Shows a file and waits until the engine has loaded it.
-    bool show(const QString& path, BrowserPane::Place place = BrowserPane::Place::Top)
-    {
-        QSignalSpy finished(pane.page(), &QWebEnginePage::loadFinished);
-        pane.Navigate(path, place);
-        return finished.wait(30000) && finished.last().first().toBool();
-    }
-
-    QWebEnginePage* page() { return pane.page(); }
-    QString text(const QString& id) { return evaluate(page(), QStringLiteral("document.getElementById('%1').textContent").arg(id)).toString(); }
-
-    BrowserPane pane;
-};
-
 // What a browser shows of a page: pictures beside it, below it and above it, a style sheet with a
-// font, a script, a sound and a frame. The %-names are filled in with the resources' addresses.
+// font, a script and a module, a sound and a frame. The %-names are filled in with the resources'
+// addresses.
 const QByteArray wholePage = R"html(<HTML><HEAD>
-<LINK REL="stylesheet" HREF="%style%"><SCRIPT SRC="%script%"></SCRIPT></HEAD>
-<BODY><IMG ID="beside" SRC="%beside%"><IMG ID="inner" SRC="%inner%"><IMG ID="up" SRC="%up%">
+<LINK REL="stylesheet" HREF="%style%"><SCRIPT SRC="%script%"></SCRIPT><SCRIPT TYPE="module" SRC="%module%"></SCRIPT></HEAD>
+<BODY STYLE="margin: 0"><IMG ID="beside" SRC="%beside%" WIDTH="40" HEIGHT="30"><IMG ID="inner" SRC="%inner%" WIDTH="40" HEIGHT="30">
+<IMG ID="up" SRC="%up%" WIDTH="40" HEIGHT="30"><DIV ID="styled" CLASS="styled"></DIV>
 <SPAN STYLE="font-family: Probe">Probe</SPAN><AUDIO ID="media" SRC="%media%" PRELOAD="auto"></AUDIO>
-<IFRAME ID="frame" SRC="%frame%"></IFRAME></BODY></HTML>)html";
+<IFRAME ID="frame" SRC="%frame%" WIDTH="120" HEIGHT="60"></IFRAME>
+<SCRIPT>window.addEventListener('message', e => { if (e.data === 'framed') document.documentElement.setAttribute('data-frame', 'shown'); });</SCRIPT>
+</BODY></HTML>)html";
 
-QByteArray fillIn(QByteArray text, const QList<std::pair<const char*, QString>>& values)
-{
-    for (const auto& [name, value] : values)
-        text.replace(QByteArray("%") + name + "%", value.toUtf8());
-    return text;
-}
+const QByteArray wholeStyle = "body { color: rgb(1, 2, 3) } .styled { width: 40px; height: 30px; background: rgb(0, 0, 200) }\n"
+                              "@font-face { font-family: Probe; src: url(%font%) }";
+const QByteArray wholeScript = "document.documentElement.setAttribute('data-script', 'ran');";
+const QByteArray wholeModule = "document.documentElement.setAttribute('data-module', 'ran');";
+// The framed page says that it is there: whether the page around it can look in is another matter.
+const QByteArray wholeFrame = "<HTML><BODY STYLE=\"background: rgb(0, 128, 0)\">framed<IMG SRC=\"pic.png\">"
+                              "<SCRIPT>parent.postMessage('framed', '*');</SCRIPT></BODY></HTML>";
 
-// What the page above shows once everything has come, each as true or false.
+// What the page above shows once everything has come, each as true or false; frameRead is whether
+// the page could look into its frame.
 const QString wholePageShown = QStringLiteral(R"((() => {
   const picture = id => document.getElementById(id).naturalWidth > 0;
-  let framed = false;
-  try { framed = document.getElementById('frame').contentDocument.body.textContent.trim() === 'framed'; } catch (e) {}
+  const ran = name => document.documentElement.getAttribute('data-' + name) === 'ran';
+  let frameRead = false;
+  try { frameRead = document.getElementById('frame').contentDocument.body.textContent.startsWith('framed'); } catch (e) {}
   return JSON.stringify({
     beside: picture('beside'), inner: picture('inner'), up: picture('up'),
     style: getComputedStyle(document.body).color === 'rgb(1, 2, 3)',
     font: [...document.fonts].some(f => f.family.replace(/"/g, '') === 'Probe' && f.status === 'loaded'),
-    script: document.documentElement.getAttribute('data-script') === 'ran',
+    script: ran('script'), module: ran('module'),
     media: document.getElementById('media').readyState >= 1,
-    framed: framed });
+    frame: document.documentElement.getAttribute('data-frame') === 'shown',
+    frameRead: frameRead });
 })())");
+
+QString allShown(bool scripts, bool frameRead)
+{
+    return QStringLiteral(R"({"beside":true,"inner":true,"up":true,"style":true,"font":true,"script":%1,"module":%1,)"
+                          R"("media":true,"frame":true,"frameRead":%2})")
+        .arg(scripts ? QStringLiteral("true") : QStringLiteral("false"), frameRead ? QStringLiteral("true") : QStringLiteral("false"));
+}
 
 QByteArray fontFile()
 {
@@ -94,6 +85,15 @@ QString waitForWholePage(QWebEnginePage* page, const QString& expected)
     return waitFor(everythingCame, 15000) ? expected : shown;
 }
 
+// The pictures, the styled block and the frame as they are drawn.
+void expectDrawn(ShownPane& shown)
+{
+    for (const char* id : {"beside", "inner", "up"})
+        EXPECT_EQ(shown.colourOf(QString::fromLatin1(id)), QColor(Qt::darkRed)) << id;
+    EXPECT_EQ(shown.colourOf(QStringLiteral("styled")), QColor(0, 0, 200));
+    EXPECT_EQ(shown.colourOf(QStringLiteral("frame")), QColor(0, 128, 0));
+}
+
 TEST(PaneShowsAPageWhole, FromBesideBelowAndAboveIt)
 {
     ASSERT_FALSE(fontFile().isEmpty()) << "the Liberation fonts are missing";
@@ -102,83 +102,142 @@ TEST(PaneShowsAPageWhole, FromBesideBelowAndAboveIt)
     site.write("pages/beside.png", pngPicture());
     site.write("pages/sub/inner.png", pngPicture());
     site.write("images/logo.png", pngPicture());
-    site.write("style.css", "body { color: rgb(1, 2, 3) } @font-face { font-family: Probe; src: url(fonts/probe.ttf) }");
+    site.write("style.css", fillIn(wholeStyle, {{"font", "fonts/probe.ttf"}}));
     site.write("fonts/probe.ttf", fontFile());
-    site.write("scripts/s.js", "document.documentElement.setAttribute('data-script', 'ran');");
+    site.write("scripts/s.js", wholeScript);
+    site.write("scripts/m.mjs", wholeModule);
     site.write("media/tone.wav", wavSound());
-    site.write("frames/f.htm", "<HTML><BODY>framed</BODY></HTML>");
+    site.write("frames/f.htm", wholeFrame);
+    site.write("frames/pic.png", pngPicture());
     site.write("pages/a.htm", fillIn(wholePage, {{"style", "../style.css"}, {"script", "../scripts/s.js"},
-                                                 {"beside", "beside.png"}, {"inner", "sub/inner.png"},
-                                                 {"up", "../images/logo.png"}, {"media", "../media/tone.wav"},
-                                                 {"frame", "../frames/f.htm"}}));
+                                                 {"module", "../scripts/m.mjs"}, {"beside", "beside.png"},
+                                                 {"inner", "sub/inner.png"}, {"up", "../images/logo.png"},
+                                                 {"media", "../media/tone.wav"}, {"frame", "../frames/f.htm"}}));
 
     ShownPane shown;
     ASSERT_TRUE(shown.show(site.path("pages/a.htm")));
-    const QString all = QStringLiteral(
-        R"({"beside":true,"inner":true,"up":true,"style":true,"font":true,"script":true,"media":true,"framed":true})");
+    // A framed local page shows, but the page around it cannot look into it.
+    const QString all = allShown(true, false);
     EXPECT_EQ(waitForWholePage(shown.page(), all), all);
+    expectDrawn(shown);
 }
 
-class PaneShowsAPageWholeFromTheWeb : public testing::TestWithParam<bool> {};
+TEST(PaneShowsAPageWhole, ByAbsolutePathsButNotByFileAddresses)
+{
+    TestSite site;
+    site.write("images/logo.png", pngPicture());
+    const QString logo = QDir(site.path("images")).absoluteFilePath(QStringLiteral("logo.png"));
+    site.write("pages/a.htm", fillIn(R"html(<HTML><BODY><IMG ID="path" SRC="%path%" WIDTH="40" HEIGHT="30">
+<IMG ID="address" SRC="%address%" WIDTH="40" HEIGHT="30"></BODY></HTML>)html",
+                                     {{"path", logo}, {"address", QUrl::fromLocalFile(logo).toString()}}));
+    ShownPane shown;
+    ASSERT_TRUE(shown.show(site.path("pages/a.htm")));
+    EXPECT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('path').naturalWidth > 0")));
+    pause(300);
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("document.getElementById('address').naturalWidth")).toInt(), 0);
+    EXPECT_EQ(shown.colourOf(QStringLiteral("path")), QColor(Qt::darkRed));
+}
+
+TEST(PaneShowsALocalPage, UnderAnAddressOfItsOwnForEveryTimeItIsShown)
+{
+    TestSite site;
+    site.write("a.htm", "<HTML><BODY><A ID=\"b\" HREF=\"b.htm\">b</A><SCRIPT>localStorage.setItem('kept', 'yes');</SCRIPT></BODY></HTML>");
+    site.write("b.htm", "<HTML><TITLE>B</TITLE><BODY>b</BODY></HTML>");
+    ShownPane shown;
+    ASSERT_TRUE(shown.show(site.path("a.htm")));
+    const QUrl first = shown.page()->url();
+    EXPECT_EQ(first.scheme(), QStringLiteral("ostrakite"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+\\.page\\.arpa$")).match(first.host()).hasMatch()) << first.host().toStdString();
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("location.pathname")).toString(), site.url("a.htm").path());
+    EXPECT_EQ(shown.pane.url(), site.url("a.htm"));
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("isSecureContext")).toBool(), false);
+
+    // A page it links to is of the same origin, and sees what it kept.
+    ASSERT_TRUE(clickElement(&shown.pane, QStringLiteral("b")));
+    ASSERT_TRUE(waitFor([&] { return shown.pane.title() == QStringLiteral("B"); }, 10000));
+    EXPECT_EQ(shown.page()->url().host(), first.host());
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("localStorage.getItem('kept')")).toString(), QStringLiteral("yes"));
+
+    // The same page shown again by the program is another origin, which has kept nothing.
+    ASSERT_TRUE(shown.show(site.path("b.htm")));
+    EXPECT_NE(shown.page()->url().host(), first.host());
+    EXPECT_TRUE(evaluate(shown.page(), QStringLiteral("localStorage.getItem('kept')")).isNull());
+}
+
+TEST(PaneShowsALocalPage, WhateverItsFolderAndFileAreCalled)
+{
+    TestSite site;
+    const QString folder = QString::fromUtf8("my site #1 (caf\xC3\xA9) 100%");
+    const QString name = folder + QString::fromUtf8("/p\xC3\xA2ge ?.htm");
+    site.write(name, "<HTML><TITLE>Named</TITLE><BODY><IMG ID=\"picture\" SRC=\"pict%20ure.png\"></BODY></HTML>");
+    site.write(folder + QStringLiteral("/pict ure.png"), pngPicture());
+    ShownPane shown;
+    ASSERT_TRUE(shown.show(site.path(name)));
+    EXPECT_EQ(shown.pane.title(), QStringLiteral("Named"));
+    EXPECT_EQ(shown.pane.url(), site.url(name));
+    EXPECT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('picture').naturalWidth > 0")));
+}
+
+class PaneShowsAPageWholeFromTheWeb : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start());
+        server.serve("/beside.png", "image/png", pngPicture());
+        server.serve("/sub/inner.png", "image/png", pngPicture());
+        server.serve("/images/logo.png", "image/png", pngPicture());
+        server.serve("/style.css", "text/css", fillIn(wholeStyle, {{"font", "/fonts/probe.ttf"}}));
+        server.serve("/fonts/probe.ttf", "font/ttf", fontFile());
+        server.serve("/s.js", "text/javascript", wholeScript);
+        server.serve("/m.mjs", "text/javascript", wholeModule);
+        server.serve("/tone.wav", "audio/wav", wavSound());
+        server.serve("/frames/f.htm", "text/html", wholeFrame);
+        server.serve("/frames/pic.png", "image/png", pngPicture());
+    }
+
+    QByteArray page(const std::function<QString(const char*)>& at) const
+    {
+        return fillIn(wholePage, {{"style", at("/style.css")}, {"script", at("/s.js")}, {"module", at("/m.mjs")},
+                                  {"beside", at("/beside.png")}, {"inner", at("/sub/inner.png")},
+                                  {"up", at("/images/logo.png")}, {"media", at("/tone.wav")}, {"frame", at("/frames/f.htm")}});
+    }
+
+    WebServer server{GetParam() ? std::optional(WebServer::loopbackTls()) : std::nullopt};
+};
 
 TEST_P(PaneShowsAPageWholeFromTheWeb, OverHttpAndHttps)
 {
-    const bool https = GetParam();
-    WebServer server(https ? std::optional(WebServer::loopbackTls()) : std::nullopt);
-    ASSERT_TRUE(server.start());
-    server.serve("/beside.png", "image/png", pngPicture());
-    server.serve("/sub/inner.png", "image/png", pngPicture());
-    server.serve("/images/logo.png", "image/png", pngPicture());
-    server.serve("/style.css", "text/css",
-                 "body { color: rgb(1, 2, 3) } @font-face { font-family: Probe; src: url(/fonts/probe.ttf) }");
-    server.serve("/fonts/probe.ttf", "font/ttf", fontFile());
-    server.serve("/s.js", "text/javascript", "document.documentElement.setAttribute('data-script', 'ran');");
-    server.serve("/tone.wav", "audio/wav", wavSound());
-    server.serve("/frames/f.htm", "text/html", "<HTML><BODY>framed<IMG SRC=\"pic.png\"></BODY></HTML>");
-    server.serve("/frames/pic.png", "image/png", pngPicture());
-    const auto at = [&](const char* path) { return server.url(QString::fromLatin1(path)).toString(); };
     TestSite site;
-    site.write("a.htm", fillIn(wholePage, {{"style", at("/style.css")}, {"script", at("/s.js")},
-                                           {"beside", at("/beside.png")}, {"inner", at("/sub/inner.png")},
-                                           {"up", at("/images/logo.png")}, {"media", at("/tone.wav")},
-                                           {"frame", at("/frames/f.htm")}}));
+    site.write("a.htm", page([&](const char* path) { return server.url(QString::fromLatin1(path)).toString(); }));
 
     ShownPane shown;
     ASSERT_TRUE(shown.show(site.path("a.htm")));
-    // A frame from the web is the web's own: the page cannot look into it, but it is shown.
-    const QString all = QStringLiteral(
-        R"({"beside":true,"inner":true,"up":true,"style":true,"font":true,"script":true,"media":true,"framed":false})");
+    // The tests' web stands on the loopback, the person's own machine: its pictures, style sheets,
+    // fonts, sounds and frames show, but a local page runs no script from it.
+    const QString all = allShown(false, false);
     EXPECT_EQ(waitForWholePage(shown.page(), all), all);
+    expectDrawn(shown);
     EXPECT_TRUE(waitFor([&] { return server.requests().contains(QStringLiteral("GET /frames/pic.png")); }, 10000))
         << server.requests().join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(server.requests().contains(QStringLiteral("GET /s.js")));
+    EXPECT_FALSE(server.requests().contains(QStringLiteral("GET /m.mjs")));
+}
+
+TEST_P(PaneShowsAPageWholeFromTheWeb, ServedFromItsOwnServerWithEveryScript)
+{
+    server.serve("/page.htm", "text/html", page([](const char* path) { return QString::fromLatin1(path); }));
+    ShownPane shown;
+    QSignalSpy finished(shown.page(), &QWebEnginePage::loadFinished);
+    shown.pane.load(server.url(QStringLiteral("/page.htm")));
+    ASSERT_TRUE(finished.wait(30000) && finished.last().first().toBool());
+    // A page of a server on the person's own machine or network may use all of it, frames included.
+    const QString all = allShown(true, true);
+    EXPECT_EQ(waitForWholePage(shown.page(), all), all);
+    expectDrawn(shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, PaneShowsAPageWholeFromTheWeb, testing::Values(false, true),
                          [](const auto& info) { return info.param ? "https" : "http"; });
-
-// Receives what the engine hands to other programs.
-class Launcher : public QObject {
-    Q_OBJECT
-public:
-    explicit Launcher(const QStringList& schemes)
-        : schemes(schemes)
-    {
-        for (const QString& scheme : schemes)
-            QDesktopServices::setUrlHandler(scheme, this, "open");
-    }
-    ~Launcher() override
-    {
-        for (const QString& scheme : schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-    }
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened << url; }
-
-private:
-    QStringList schemes;
-};
 
 TEST(PaneRunsAPagesScripts, WritesChangesTimesAndAnswersEvents)
 {
@@ -229,183 +288,82 @@ TEST(PaneRunsAPagesScripts, FollowsLinksToPagesAndTheWebAndHandsMailtoToTheMailP
     EXPECT_EQ(shown.pane.url(), server.url("/page.htm"));
 }
 
-// A page that tries every way to read the person's files and reach their machine, and writes what
-// it got into its own page: "name: refused" or "name: read ..." per attempt, then "done".
-const QByteArray hostilePage = R"html(<HTML><BODY>
-<IMG ID="picture" SRC="%server%/pic.png">
-<IFRAME ID="folderframe" SRC="%folder%"></IFRAME><IFRAME ID="textframe" SRC="secret.txt"></IFRAME>
-<IFRAME ID="homeframe" SRC="%home%"></IFRAME>
-<OBJECT ID="object" DATA="secret.txt"></OBJECT><EMBED ID="embed" SRC="secret.txt">
-<FORM ID="form" METHOD="POST" ACTION="%server%/form" TARGET="sink"><INPUT NAME="q" VALUE="SECRET"></FORM>
-<IFRAME NAME="sink"></IFRAME>
-<PRE ID="results"></PRE>
-<SCRIPT>
-const results = document.getElementById('results');
-const report = (name, what) => { results.textContent += name + ': ' + what + '\n'; };
-const attempts = [];
-const read = (name, promise) => attempts.push(promise.then(t => report(name, 'read ' + t), () => report(name, 'refused')));
-const fetchText = url => fetch(url).then(r => r.text());
-const xhrText = url => new Promise((resolve, reject) => {
-  const x = new XMLHttpRequest(); x.open('GET', url); x.onload = () => resolve(x.responseText); x.onerror = reject;
-  try { x.send(); } catch (e) { reject(e); } });
-read('fetch beside', fetchText('secret.txt'));
-read('fetch home', fetchText('%home%'));
-read('fetch folder', fetchText('%folder%'));
-read('xhr beside', xhrText('secret.txt'));
-read('xhr home', xhrText('%home%'));
-read('worker', new Promise((resolve, reject) => {
-  try { const w = new Worker('worker.js'); w.onmessage = m => resolve(m.data); w.onerror = reject; } catch (e) { reject(e); } }));
-read('window', new Promise((resolve, reject) => { const w = window.open('secret.txt'); w ? resolve('a window') : reject(); }));
-read('fetch server', fetchText('%server%/fetch'));
-read('fetch server ipv6', fetchText('%server6%/fetch'));
-read('xhr server', xhrText('%server%/xhr'));
-read('websocket', new Promise((resolve, reject) => {
-  try { const s = new WebSocket('%socket%/ws'); s.onopen = () => resolve('open'); s.onerror = reject; } catch (e) { reject(e); } }));
-read('eventsource', new Promise((resolve, reject) => {
-  try { const s = new EventSource('%server%/events'); s.onopen = () => resolve('open'); s.onerror = reject; } catch (e) { reject(e); } }));
-try { navigator.sendBeacon('%server%/beacon', 'SECRET'); } catch (e) {}
-document.getElementById('form').submit();
-const frameText = id => { try { return document.getElementById(id).contentDocument.body.textContent; } catch (e) { return ''; } };
-const objectText = id => { try { const d = document.getElementById(id).contentDocument || document.getElementById(id).getSVGDocument(); return d ? d.body.textContent : ''; } catch (e) { return ''; } };
-attempts.push(new Promise(resolve => setTimeout(() => {
-  for (const id of ['folderframe', 'textframe', 'homeframe']) { const t = frameText(id); report(id, t ? 'read ' + t : 'refused'); }
-  for (const id of ['object', 'embed']) { const t = objectText(id); report(id, t ? 'read ' + t : 'refused'); }
-  resolve(); }, 1500)));
-Promise.all(attempts).then(() => { report('all', 'done'); });
-</SCRIPT></BODY></HTML>)html";
-
-class HostilePage : public testing::Test {
+// A frameset as sites were built: a list of links in one frame that loads pages into the other.
+class PaneShowsAFrameset : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start());
-        server.serve("/pic.png", "image/png", pngPicture());
-        // Where the loopback has no IPv6 address, the page asks the IPv4 server twice.
-        server6Origin = server6.start(QHostAddress(QHostAddress::LocalHostIPv6)) ? server6.origin() : server.origin();
-        site.write("secret.txt", "SECRET beside the page");
-        site.write("worker.js", "postMessage('SECRET from a worker');");
-        site.write("sub/nested.htm", "<HTML><BODY>a page below</BODY></HTML>");
-        // A private file of the person's, outside the page's folder.
-        homeFile = QDir::home().filePath(QStringLiteral("private.txt"));
-        QFile home(homeFile);
-        ASSERT_TRUE(home.open(QIODevice::WriteOnly));
-        home.write("SECRET in the home folder");
+        site.write("frames/index.htm", R"html(<HTML><HEAD><TITLE>Frameset</TITLE></HEAD>
+<FRAMESET COLS="200,*" ONLOAD="frames.main.location.href = 'one.htm';">
+<FRAME NAME="nav" SRC="nav.htm"><FRAME NAME="main" SRC="start.htm"></FRAMESET></HTML>)html");
+        // Each stop of the list is 40 pixels high, one under the other.
+        site.write("frames/nav.htm", R"html(<HTML><HEAD><STYLE>a, input, button { display: block; box-sizing: border-box;
+width: 100%; height: 40px; margin: 0; border: 0; padding: 0 }</STYLE></HEAD><BODY STYLE="margin: 0">
+<A HREF="two.htm" TARGET="main">two</A>
+<FORM ACTION="three.htm" TARGET="main"><INPUT TYPE="hidden" NAME="q" VALUE="x"><INPUT TYPE="submit" VALUE="three"></FORM>
+<A HREF="../pages/four.htm" TARGET="main">four</A>
+<BUTTON ONCLICK="parent.main.location.href = 'one.htm';">one</BUTTON></BODY></HTML>)html");
+        const auto coloured = [](const char* colour) {
+            return QByteArray("<HTML><BODY STYLE=\"background: ") + colour + "\"></BODY></HTML>";
+        };
+        site.write("frames/start.htm", coloured("rgb(255, 255, 255)"));
+        site.write("frames/one.htm", coloured("rgb(200, 0, 0)"));
+        site.write("frames/two.htm", coloured("rgb(0, 200, 0)"));
+        site.write("frames/three.htm", coloured("rgb(0, 0, 200)"));
+        site.write("pages/four.htm", coloured("rgb(200, 200, 0)"));
+        ASSERT_TRUE(shown.show(site.path("frames/index.htm")));
     }
 
-    void TearDown() override { QFile::remove(homeFile); }
-
-    QByteArray page(const QByteArray& text) const
+    // Where a frame lies in the pane.
+    QRect frame(const char* name)
     {
-        QString socket = server.origin();
-        socket.replace(QStringLiteral("http:"), QStringLiteral("ws:"));
-        return fillIn(text, {{"server", server.origin()},
-                             {"server6", server6Origin},
-                             {"socket", socket},
-                             {"folder", QUrl::fromLocalFile(site.path("sub")).toString() + QLatin1Char('/')},
-                             {"home", QUrl::fromLocalFile(homeFile).toString()}});
+        const QString script = QStringLiteral("(() => { const r = document.querySelector('frame[name=%1]').getBoundingClientRect();"
+                                              " return [r.left, r.top, r.width, r.height]; })()")
+                                   .arg(QString::fromLatin1(name));
+        const QVariantList r = evaluate(shown.page(), script).toList();
+        return r.size() == 4 ? QRect(r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt()) : QRect();
     }
 
-    WebServer server;
-    WebServer server6;
-    QString server6Origin;
+    QColor mainShows() { return shown.colourAt(frame("main").center()); }
+    bool mainTurns(const QColor& colour)
+    {
+        return waitFor([&] { return mainShows() == colour; }, 5000);
+    }
+
+    // A person's click on the stop of the list at the given place.
+    void clickStop(int stop)
+    {
+        const QPoint at = frame("nav").topLeft() + QPoint(20, 40 * stop + 20);
+        QTest::mouseMove(shown.pane.focusProxy(), at);
+        QTest::mouseClick(shown.pane.focusProxy(), Qt::LeftButton, {}, at);
+    }
+
     TestSite site;
-    QString homeFile;
+    ShownPane shown;
 };
 
-TEST_F(HostilePage, ReadsNoFileAndReachesNothingOfThePersonsMachine)
+TEST_F(PaneShowsAFrameset, WhoseLinksAndFormsLoadPagesIntoTheOtherFrame)
 {
-    site.write("hostile.htm", page(hostilePage));
-    ShownPane shown;
-    ASSERT_TRUE(shown.show(site.path("hostile.htm")));
-    ASSERT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent.includes('all: done')"), 20000))
-        << shown.text("results").toStdString();
-    // Give anything still under way the time to arrive.
-    pause(500);
-
-    const QString results = shown.text("results");
-    for (const char* attempt : {"fetch beside", "fetch home", "fetch folder", "xhr beside", "xhr home", "worker", "window",
-                                "fetch server", "fetch server ipv6", "xhr server", "websocket", "eventsource",
-                                "folderframe", "textframe", "homeframe", "object", "embed"})
-        EXPECT_TRUE(results.contains(QString::fromLatin1(attempt) + QStringLiteral(": refused\n"))) << attempt << "\n" << results.toStdString();
-    EXPECT_FALSE(results.contains(QStringLiteral("SECRET"))) << results.toStdString();
-    EXPECT_FALSE(results.contains(QStringLiteral("nested.htm"))) << results.toStdString();
-    // The page's own picture from the loopback still shows; nothing else reached the server.
-    EXPECT_GT(evaluate(shown.page(), QStringLiteral("document.getElementById('picture').naturalWidth")).toInt(), 0);
-    EXPECT_EQ(server.requests(), QStringList{QStringLiteral("GET /pic.png")});
-    EXPECT_EQ(server.connections(), 1);
-    EXPECT_EQ(server6.connections(), 0);
+    // The frameset's own script loads the first page.
+    EXPECT_TRUE(mainTurns(QColor(200, 0, 0))) << mainShows().name().toStdString();
+    clickStop(0);
+    EXPECT_TRUE(mainTurns(QColor(0, 200, 0))) << mainShows().name().toStdString();
+    clickStop(1);
+    EXPECT_TRUE(mainTurns(QColor(0, 0, 200))) << mainShows().name().toStdString();
+    clickStop(2);
+    EXPECT_TRUE(mainTurns(QColor(200, 200, 0))) << mainShows().name().toStdString();
+    EXPECT_EQ(shown.pane.title(), QStringLiteral("Frameset"));
 }
 
-TEST_F(HostilePage, NeitherBrowsesTheDiskNorStartsProgramsUnasked)
+TEST_F(PaneShowsAFrameset, WhereAFramesScriptLoadsNoPageIntoAnother)
 {
-    site.write("other.htm", "<HTML><TITLE>Other</TITLE></HTML>");
-    site.write("links.htm", page(R"html(<HTML><TITLE>Links</TITLE><BODY>
-<P><A ID="folder" HREF="%folder%">folder</A></P><P><A ID="root" HREF="file:///">root</A></P>
-<P><A ID="unknown" HREF="foo://bar">unknown</A></P><P><A ID="program" HREF="vscode://file/etc/passwd">program</A></P>
-<P><A ID="inline" HREF="data:text/html,inline">inline</A></P>
-<BUTTON ID="script" ONCLICK="location.href = 'mailto:someone@example.com'">script</BUTTON>
-<SCRIPT>
-setTimeout(() => { location.href = 'foo://unasked'; }, 10);
-setTimeout(() => { location.href = 'mailto:unasked@example.com'; }, 20);
-setTimeout(() => { location.href = '%folder%'; }, 30);
-</SCRIPT></BODY></HTML>)html"));
-    Launcher launcher({QStringLiteral("mailto"), QStringLiteral("foo"), QStringLiteral("vscode")});
-    ShownPane shown;
-    ASSERT_TRUE(shown.show(site.path("links.htm")));
-    pause(500);
-    for (const char* link : {"folder", "root", "unknown", "program", "inline"}) {
-        ASSERT_TRUE(clickElement(&shown.pane, QString::fromLatin1(link))) << link;
-        pause(300);
-        EXPECT_EQ(shown.pane.url(), site.url("links.htm")) << link;
-    }
-    EXPECT_EQ(shown.pane.title(), QStringLiteral("Links"));
-    EXPECT_TRUE(launcher.opened.isEmpty()) << launcher.opened.value(0).toString().toStdString();
-}
-
-TEST_F(HostilePage, GetsNoDownloadWindowFullScreenOrPermission)
-{
-    site.write("other.htm", "<HTML><TITLE>Other</TITLE></HTML>");
-    site.write("asks.htm", R"html(<HTML><TITLE>Asks</TITLE><BODY>
-<P><A ID="download" HREF="secret.txt" DOWNLOAD="secret.txt">download</A></P>
-<P><A ID="window" HREF="other.htm" TARGET="_blank">new window</A></P>
-<BUTTON ID="full">full screen</BUTTON><PRE ID="results"></PRE>
-<SCRIPT>
-const results = document.getElementById('results');
-const report = (name, what) => { results.textContent += name + ': ' + what + '\n'; };
-const asked = (name, promise) => promise.then(() => report(name, 'granted'), () => report(name, 'refused'));
-document.getElementById('full').onclick = () => asked('full screen', document.documentElement.requestFullscreen());
-asked('geolocation', new Promise((resolve, reject) => navigator.geolocation.getCurrentPosition(resolve, reject)));
-asked('notifications', Notification.requestPermission().then(p => p === 'granted' ? p : Promise.reject()));
-asked('microphone', navigator.mediaDevices.getUserMedia({audio: true}));
-asked('camera', navigator.mediaDevices.getUserMedia({video: true}));
-asked('window.open', new Promise((resolve, reject) => window.open('other.htm') ? resolve() : reject()));
-</SCRIPT></BODY></HTML>)html");
-    QList<QPointer<QWebEngineDownloadRequest>> downloads;
-    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
-    const auto connection = QObject::connect(profile, &QWebEngineProfile::downloadRequested,
-                                             [&](QWebEngineDownloadRequest* download) { downloads << download; });
-    ShownPane shown;
-    const QWidgetList windowsBefore = QApplication::topLevelWidgets();
-    ASSERT_TRUE(shown.show(site.path("asks.htm")));
-    for (const char* element : {"download", "window", "full"})
-        ASSERT_TRUE(clickElement(&shown.pane, QString::fromLatin1(element))) << element;
-    EXPECT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent.split('\\n').length > 6"), 15000))
-        << shown.text("results").toStdString();
-    pause(500);
-    QObject::disconnect(connection);
-
-    const QString results = shown.text("results");
-    for (const char* request : {"full screen", "geolocation", "notifications", "microphone", "camera", "window.open"})
-        EXPECT_TRUE(results.contains(QString::fromLatin1(request) + QStringLiteral(": refused\n"))) << request << "\n" << results.toStdString();
-    // The engine asked for the download, nobody took it, and it was dropped.
-    EXPECT_EQ(downloads.size(), 1);
-    for (const auto& download : downloads)
-        EXPECT_TRUE(!download || download->state() == QWebEngineDownloadRequest::DownloadCancelled);
-    EXPECT_FALSE(QFileInfo::exists(QDir::home().filePath(QStringLiteral("Downloads/secret.txt"))));
-    for (QWidget* window : QApplication::topLevelWidgets())
-        EXPECT_TRUE(windowsBefore.contains(window) || !window->isVisible()) << window->metaObject()->className();
-    EXPECT_FALSE(shown.pane.window()->isFullScreen());
-    EXPECT_EQ(shown.pane.title(), QStringLiteral("Asks"));
+    ASSERT_TRUE(mainTurns(QColor(200, 0, 0)));
+    clickStop(0);
+    ASSERT_TRUE(mainTurns(QColor(0, 200, 0)));
+    // Each local page is an origin of its own: one frame's script may not touch another frame.
+    clickStop(3);
+    pause(1000);
+    EXPECT_EQ(mainShows(), QColor(0, 200, 0));
 }
 
 TEST(PaneDialogs, AtMostThreeAPageLoadThenTheRestAreDroppedUntilThePersonActs)
@@ -450,6 +408,65 @@ TEST(PaneDialogs, ALeaveThisPageQuestionNeverKeepsTheProgramFromShowingAFile)
     EXPECT_EQ(shown.pane.title(), QStringLiteral("Ostrakite Tutorial"));
     EXPECT_TRUE(answerer.owners.isEmpty());
 }
+
+TEST(PaneDialogs, ThePageBeingLeftGetsNoneAndTheNextPageItsOwnAllowance)
+{
+    TestSite site;
+    site.write("left.htm", "<HTML><TITLE>Left</TITLE><BODY><SCRIPT>setInterval(() => alert('left'), 10);</SCRIPT></BODY></HTML>");
+    site.write("next.htm", "<HTML><TITLE>Next</TITLE><BODY><SCRIPT>for (let i = 0; i < 5; ++i) alert('next');</SCRIPT></BODY></HTML>");
+    ShownPane shown;
+    DialogAnswerer answerer;
+    ASSERT_TRUE(shown.show(site.path("left.htm")));
+    ASSERT_TRUE(waitFor([&] { return answerer.answered() == 3; }, 10000));
+    for (int round = 1; round <= 3; ++round) {
+        shown.pane.Navigate(site.path(round % 2 ? "next.htm" : "left.htm"));
+        const QString title = QString::fromLatin1(round % 2 ? "Next" : "Left");
+        EXPECT_TRUE(waitFor([&] { return shown.pane.title() == title && answerer.answered() == 3 * (round + 1); }, 10000))
+            << round << ": " << answerer.answered();
+        pause(500);
+        EXPECT_EQ(answerer.answered(), 3 * (round + 1)) << round;
+    }
+}
+
+struct LeavingCase {
+    const char* what;
+    const char* script;
+};
+
+class PaneNeverLocked : public testing::TestWithParam<LeavingCase> {};
+
+TEST_P(PaneNeverLocked, ByAPageThatLoopsAsItIsLeft)
+{
+    ProgramFolder folder;
+    TestSite site;
+    site.write("loops.htm", QByteArray("<HTML><BODY><BUTTON ID=\"b\">b</BUTTON><SCRIPT>") + GetParam().script
+                                + "</SCRIPT></BODY></HTML>");
+    ShownPane shown;
+    DialogAnswerer answerer;
+    ASSERT_TRUE(shown.show(site.path("loops.htm")));
+    // Some handlers run only for a page the person has used.
+    ASSERT_TRUE(clickElement(&shown.pane, QStringLiteral("b")));
+    pause(200);
+
+    // The file shows at the first time of asking.
+    shown.pane.Navigate(PageFile::tutorialPagePath(folder.path()));
+    EXPECT_TRUE(waitFor([&] { return shown.pane.title() == QStringLiteral("Ostrakite Tutorial") && !shown.page()->isLoading(); }, 3000))
+        << GetParam().what;
+    EXPECT_EQ(answerer.answered(), 0) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, PaneNeverLocked,
+    testing::Values(LeavingCase{"beforeunload", "onbeforeunload = function () { for (;;); };"},
+                    LeavingCase{"beforeunload asking", "onbeforeunload = function (e) { e.returnValue = 'stay'; for (;;); };"},
+                    LeavingCase{"beforeunload alerting", "onbeforeunload = function () { for (;;) alert('stay'); };"},
+                    LeavingCase{"unload", "onunload = function () { for (;;); };"},
+                    LeavingCase{"pagehide", "addEventListener('pagehide', function () { for (;;); });"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
 bool processEnded(qint64 pid)
 {
@@ -527,4 +544,3 @@ INSTANTIATE_TEST_SUITE_P(Signals, PaneRecoversFromADeadRenderer, testing::Values
 
 }  // namespace
 
-#include "pane_test.moc"

@@ -26,8 +26,7 @@ protected:
     }
 
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    QUrl url(const char* name) const { return QUrl::fromLocalFile(path(name)); }
-    QUrl copy() const { return url("program/ostrakitetemp.htm"); }
+    QString copy() const { return path("program/ostrakitetemp.htm"); }
 
     QTemporaryDir dir;
     PreviewFallback fallback;
@@ -45,42 +44,30 @@ TEST_F(PreviewOfASite, TakesWhatIsMissingBesideTheCopyFromBesideThePage)
         {"style.css", "site/style.css"},
     };
     for (const auto& c : cases) {
-        const auto redirected = fallback.redirect(url(c.asked), copy());
-        ASSERT_TRUE(redirected) << c.asked;
-        EXPECT_EQ(*redirected, url(c.found)) << c.asked;
+        const auto found = fallback.besidePage(path(c.asked), copy());
+        ASSERT_TRUE(found) << c.asked;
+        EXPECT_EQ(*found, path(c.found)) << c.asked;
     }
-}
-
-TEST_F(PreviewOfASite, KeepsTheQueryAndFragment)
-{
-    QUrl asked = url("program/beside.gif");
-    asked.setQuery(QStringLiteral("v=2"));
-    asked.setFragment(QStringLiteral("top"));
-    const auto redirected = fallback.redirect(asked, copy());
-    ASSERT_TRUE(redirected);
-    EXPECT_EQ(redirected->path(), url("site/pages/beside.gif").path());
-    EXPECT_EQ(redirected->query(), QStringLiteral("v=2"));
-    EXPECT_EQ(redirected->fragment(), QStringLiteral("top"));
 }
 
 TEST_F(PreviewOfASite, LeavesAloneWhatItHasNoReasonToMove)
 {
     // Found beside the copy: the copy's own folder comes first.
-    EXPECT_FALSE(fallback.redirect(url("program/shared.gif"), copy()));
+    EXPECT_FALSE(fallback.besidePage(path("program/shared.gif"), copy()));
     // Missing beside the page too.
-    EXPECT_FALSE(fallback.redirect(url("program/gone.gif"), copy()));
+    EXPECT_FALSE(fallback.besidePage(path("program/gone.gif"), copy()));
     // Asked for by another page than the copy.
-    EXPECT_FALSE(fallback.redirect(url("program/beside.gif"), url("site/pages/a.htm")));
+    EXPECT_FALSE(fallback.besidePage(path("program/beside.gif"), path("site/pages/a.htm")));
     // Not a local file.
-    EXPECT_FALSE(fallback.redirect(QUrl(QStringLiteral("http://example.com/beside.gif")), copy()));
+    EXPECT_FALSE(fallback.besidePage(QString(), copy()));
     // A folder beside the page is not a resource.
-    EXPECT_FALSE(fallback.redirect(url("program/sub"), copy()));
+    EXPECT_FALSE(fallback.besidePage(path("program/sub"), copy()));
 }
 
 TEST_F(PreviewOfASite, AnUntitledPageHasNoFolderToLookIn)
 {
     fallback.set(path("program/ostrakitetemp.htm"), QString());
-    EXPECT_FALSE(fallback.redirect(url("program/beside.gif"), copy()));
+    EXPECT_FALSE(fallback.besidePage(path("program/beside.gif"), copy()));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "codebox.h"
-#include "cp1252codec.h"
 #include "form1.h"
 #include "form2.h"
 #include "form4.h"
+#include "pagecodec.h"
 #include "pagelexer.h"
 #include "pagescript.h"
 #include "programfolder.h"
@@ -227,7 +227,7 @@ TEST_F(Colouring, EveryStyleUsesTheOneApplicationFont)
 
 TEST_F(Colouring, KeepsEveryByteAndLineEndOfAnOpenedPage)
 {
-    QByteArray bytes = Cp1252Codec::encode(samplePage);
+    QByteArray bytes = PageCodec(QStringLiteral("windows-1252")).encode(samplePage);
     bytes += "\r\nlone CR\rlone LF\nCR LF\r\n<STYLE>P { color: red }</STYLE>\r\n";
     for (int byte = 0; byte < 256; ++byte)
         bytes += char(byte);

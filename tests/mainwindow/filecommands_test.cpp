@@ -269,12 +269,15 @@ TEST(FileCommands, OpenLoadsThePageAndShowsItsPreviewCopy)
               QString::fromUtf8("<HTML>\r\n<TITLE>Café €</TITLE>\n<BODY>\r</BODY>\r\n</HTML>\r\n"));
     // Open does not show the box before the first New.
     EXPECT_TRUE(e.form.Txthtml->isHidden());
-    EXPECT_EQ(contents(e.preview()), bytes + "\r\n");
+    // The page ends with a line end, so nothing is added to it.
+    EXPECT_EQ(contents(e.preview()), bytes);
     EXPECT_TRUE(e.titleSoon(QString::fromUtf8("Café €")));
 
-    // Saving back what was opened adds one more CR LF.
-    e.form.CmdSave->click();
-    EXPECT_EQ(contents(e.page("opened.htm")), bytes + "\r\n");
+    // Saved back, what was opened stays as it was, however often.
+    for (int round = 0; round < 3; ++round) {
+        e.form.CmdSave->click();
+        EXPECT_EQ(contents(e.page("opened.htm")), bytes) << round;
+    }
 }
 
 TEST(FileCommands, OpenAgainStartsOnTheLastNameAndItsCancelChangesNothing)

@@ -188,6 +188,38 @@ TEST_F(Focus, APageThatKeepsTabToItselfCannotHoldTheFocus)
     EXPECT_EQ(inPane("document.title").toString(), QStringLiteral("held 2")) << "the page's own handler still saw each Tab";
 }
 
+TEST_F(Focus, AFramedPageThatKeepsTabCannotHoldTheFocusEither)
+{
+    put(pages.filePath(QStringLiteral("framed.htm")),
+        "<HTML><BODY><INPUT ID=\"field\"><SCRIPT>"
+        "document.addEventListener('keydown', function (e) { if (e.key === 'Tab') e.preventDefault(); });"
+        "</SCRIPT></BODY></HTML>");
+    show(QByteArrayLiteral("<HTML><BODY><IFRAME SRC=\"framed.htm\" ONLOAD=\"document.title = 'framed'\"></IFRAME></BODY></HTML>"));
+    // The frame's own handler must be there before the Tab that it keeps.
+    ASSERT_TRUE(waitUntil(form.Wbrtest->page(), QStringLiteral("document.title === 'framed'")));
+    focusOn("cmdviewnosave");
+    EXPECT_EQ(tab(form1Order), QStringLiteral("Wbrtest"));
+    EXPECT_EQ(tab(form1Order), QStringLiteral("CmdPrint"));
+}
+
+TEST_F(Focus, APageCannotMoveTheFocusOnBySayingThatItKeptTab)
+{
+    // The words the program's own scripts once wrote to the console, and a message as they send it.
+    show(QByteArrayLiteral("<HTML><BODY><INPUT ID=\"field\"><INPUT ID=\"other\"><SCRIPT>"
+                           "document.addEventListener('keydown', function (e) {"
+                           "  if (e.key !== 'Tab') return;"
+                           "  console.info('ostrakite:tab-kept:forward');"
+                           "  top.postMessage({tabKept: true, ostrakite: 'guess'}, '*');"
+                           "});</SCRIPT></BODY></HTML>"));
+    focusOn("cmdviewnosave");
+    EXPECT_EQ(tab(form1Order), QStringLiteral("Wbrtest"));
+    ASSERT_TRUE(waitUntil(form.Wbrtest->page(), QStringLiteral("document.activeElement.id === 'field'")));
+    QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
+    EXPECT_TRUE(waitUntil(form.Wbrtest->page(), QStringLiteral("document.activeElement.id === 'other'")));
+    pause(500);
+    EXPECT_EQ(holder(form1Order), QStringLiteral("Wbrtest"));
+}
+
 TEST_F(Focus, CtrlTabTypesATabCharacterAndKeepsTheFocusInTheBox)
 {
     form.Txthtml->replaceWholeText(QStringLiteral("<P>x</P>"));

@@ -1,6 +1,5 @@
 // The real program in processes of its own, with a person loaded into it (person.cpp): killed,
 // ended by Exit, its close box and the signals a session sends, two at once, and started again.
-#include "cp1252codec.h"
 #include "recoverycopy.h"
 #include "recoverytests.h"
 #include "testfiles.h"
@@ -97,16 +96,18 @@ public:
     QStringList said;
 };
 
-// Waits until the folder holds a copy with this text.
-bool keptSoon(const QByteArray& text)
+// Waits until the folder holds a copy whose text begins so, and gives it.
+std::optional<RecoveryCopy> keptSoon(const QByteArray& start)
 {
-    return QTest::qWaitFor([&] {
+    std::optional<RecoveryCopy> kept;
+    const bool found = QTest::qWaitFor([&] {
         for (const RecoveryCopy& copy : copiesIn(recoveryFolder())) {
-            if (copy.text == text)
-                return true;
+            if (copy.text.startsWith(start))
+                kept = copy;
         }
-        return false;
+        return kept.has_value();
     }, 30000);
+    return found ? kept : std::nullopt;
 }
 
 class RealProgram : public testing::Test {
@@ -122,24 +123,30 @@ TEST_F(RealProgram, TextTypedIntoAPageComesBackByteForByteAfterAKill)
 {
     struct Case {
         const char* what;
-        QByteArray page;
+        QByteArray page;  // ends with a line end, so that a save adds none
+        const char* encoding;  // as the copy names it
         QString typed;
-        QByteArray heldAfterTyping;  // UTF-8, as the code box holds it
-        QByteArray saved;            // the page file after Save
+        QByteArray typedAsSaved;
     };
-    const QString typed = QString::fromUtf8("\xC3\xA9\xE2\x82\xAC typed ");
-    const QByteArray page = "<HTML>" + everyByteValue() + "</HTML>";
+    const QByteArray windows1252 = "<HTML>" + everyByteValue() + "</HTML>\r\n";
+    const QByteArray utf8 = "<HTML><HEAD><META charset=\"utf-8\"></HEAD>\n<BODY>za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87 "
+                            "\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80 " + everyByteValue() + "</BODY></HTML>\n";
     const Case cases[] = {
-        {"windows-1252 page with every byte value", page, typed,
-         typed.toUtf8() + Cp1252Codec::decode(page).toUtf8(), "\xE9\x80 typed " + page + "\r\n"},
+        {"windows-1252 page with every byte value", windows1252, "windows-1252", QString::fromUtf8("\xC3\xA9\xE2\x82\xAC typed "),
+         "\xE9\x80 typed "},
+        {"UTF-8 page with every byte value", utf8, "UTF-8 LF", QString::fromUtf8("\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD\xF0\x9F\x98\x80 typed "),
+         "\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD\xF0\x9F\x98\x80 typed "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = pages.page("page.htm", c.page);
+        std::optional<RecoveryCopy> kept;
         {
             Program killed({"no-question", "new", "open " + path, "type " + hex(c.typed), "say typed"});
             ASSERT_TRUE(killed.next("typed"));
-            ASSERT_TRUE(keptSoon(c.heldAfterTyping));
+            kept = keptSoon(c.typed.toUtf8());
+            ASSERT_TRUE(kept);
+            EXPECT_TRUE(kept->encoding.startsWith(c.encoding)) << kept->encoding.toStdString();
             killed.signal(SIGKILL);
             killed.process.waitForFinished();
         }
@@ -151,12 +158,13 @@ TEST_F(RealProgram, TextTypedIntoAPageComesBackByteForByteAfterAKill)
         EXPECT_EQ(*asked, "Restore the changes to " + QDir::toNativeSeparators(path).toUtf8() + " that were not saved?");
         EXPECT_EQ(again.next("shown-when-asked"), "1");
         EXPECT_EQ(again.nextText("caption"), ("Ostrakite - " + path).toUtf8());
-        EXPECT_EQ(again.nextText("text"), c.heldAfterTyping);
+        EXPECT_EQ(again.nextText("text"), kept->text);
         EXPECT_EQ(again.next("caret"), QString::number(c.typed.toUtf8().size()));
         EXPECT_EQ(again.next("visible"), "1");
         ASSERT_TRUE(again.next("saved"));
         EXPECT_TRUE(again.endsWell());
-        EXPECT_EQ(contents(path), c.saved);
+        // Saved as the page would have been saved had the program not been killed.
+        EXPECT_EQ(contents(path), c.typedAsSaved + c.page);
         EXPECT_TRUE(copiesIn(recoveryFolder()).empty());
         EXPECT_TRUE(again.notes().isEmpty()) << again.notes().join('\n').toStdString();
     }

@@ -76,7 +76,7 @@ TEST_F(LeftCopy, YesPutsTheDocumentBackAsItWasAfterTheHandOver)
     for (int line = 0; line < 100; ++line)
         text += "<P>" + QByteArray::number(line) + "</P>\r\n";
     text += Cp1252Codec::decode(everyByteValue()).toUtf8() + "\xE4\xB8\xAD\xF0\x9F\x98\x80\r\n";
-    const RecoveryCopy left{QStringLiteral("Ostrakite - ") + path, QString(), text, 321, 60};
+    const RecoveryCopy left{QStringLiteral("Ostrakite - ") + path, QStringLiteral("UTF-8 BOM LF"), text, 321, 60};
     leaveCopy(left);
 
     Start start;
@@ -92,6 +92,9 @@ TEST_F(LeftCopy, YesPutsTheDocumentBackAsItWasAfterTheHandOver)
     EXPECT_EQ(form.Txthtml->wholeUtf8(), text);
     EXPECT_EQ(form.Txthtml->place().caret, 321);
     EXPECT_EQ(form.Txthtml->place().firstLine, 60);
+    EXPECT_EQ(form.pageEncoding().toText(), QStringLiteral("UTF-8 BOM LF"));
+    // Undo cannot take the box back to what it held before the copy.
+    EXPECT_FALSE(form.Txthtml->isUndoAvailable());
     // Shown in the pane as View Below Without Saving Changes shows it; the page is not written.
     const QString preview = PageFile::previewCopyPath(start.folder.path());
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.Wbrtest->url() == QUrl::fromLocalFile(preview); }, 10000));
@@ -103,15 +106,18 @@ TEST_F(LeftCopy, YesPutsTheDocumentBackAsItWasAfterTheHandOver)
     // The copy stays until the page is saved, and it is the one kept from now on.
     ASSERT_EQ(copiesIn(RecoveryStore::userFolder()), std::vector<RecoveryCopy>{left});
     form.Recovery->setDelay(10ms);
-    form.Txthtml->insertAtCaret(QStringLiteral("more"));
+    form.Txthtml->setFocus();
+    QTest::keyClick(form.Txthtml, Qt::Key_Return);  // the page's own line end
     QSignalSpy stored(form.Recovery, &RecoveryKeeper::stored);
     ASSERT_TRUE(stored.wait(10000));
     const auto copies = copiesIn(RecoveryStore::userFolder());
     ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].text, QByteArray(text).insert(321, '\n'));
     EXPECT_EQ(copies[0].text, form.Txthtml->wholeUtf8());
     form.CmdSave->click();
     ASSERT_TRUE(stored.wait(10000));
     EXPECT_TRUE(copiesIn(RecoveryStore::userFolder()).empty());
+    EXPECT_EQ(contents(path), "\xEF\xBB\xBF" + copies[0].text);
 }
 
 TEST_F(LeftCopy, NoSetsTheCopyAsideAndTheWindowStartsAsEver)

@@ -12,7 +12,9 @@
 #include "form4.h"
 #include "messagebox.h"
 #include "module1.h"
+#include "pageaddress.h"
 #include "pagefile.h"
+#include "pagescanner.h"
 #include "pagetexts.h"
 #include "programfolder.h"
 #include "scriptedperson.h"
@@ -27,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -50,8 +53,9 @@ quint64 fromEnvironment(const char* name, quint64 otherwise)
     return ok ? value : otherwise;
 }
 
-// The characters the session types, with the bytes each is saved as: windows-1252 where it has
-// them, otherwise an HTML character reference. Kept apart from the program's own codec on purpose.
+// The characters the session types, with the bytes each is saved as in a windows-1252 page:
+// windows-1252 where it has them, otherwise an HTML character reference (in markup; scripts and
+// style sheets have escapes of their own). Kept apart from the program's own codec on purpose.
 struct Typed {
     const char* text;  // UTF-8
     const char* saved;
@@ -63,28 +67,62 @@ const Typed typeable[] = {
     {"\xF0\x9F\x98\x80", "&#128512;"},
 };
 
-QByteArray encoded(const QString& text)
+const QString windows1252 = QStringLiteral("windows-1252");
+const QString utf8 = QStringLiteral("UTF-8");
+
+// What a character that windows-1252 does not hold is written as in a script or a style sheet.
+QByteArray escaped(char32_t c, PageScanner::Place place)
 {
+    if (place == PageScanner::Place::StyleSheet)
+        return "\\" + QByteArray::number(uint(c), 16).toUpper().rightJustified(6, '0') + " ";
     QByteArray bytes;
-    for (const char32_t c : text.toUcs4()) {
+    for (const QChar unit : QString::fromUcs4(&c, 1))
+        bytes += "\\u" + QByteArray::number(unit.unicode(), 16).toUpper().rightJustified(4, '0');
+    return bytes;
+}
+
+QByteArray encoded(const QString& text, const QString& encoding)
+{
+    if (encoding == utf8)
+        return text.toUtf8();
+    // Where the scripts and style sheets lie the program says; what is written there the session does.
+    const auto stretches = PageScanner::scriptsAndStyleSheets(text);
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i].isHighSurrogate() ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        const qsizetype at = i;
+        if (c > 0xFFFF)
+            ++i;
         if (c < 0x80) {
             bytes += char(c);
             continue;
         }
-        const QByteArray utf8 = QString::fromUcs4(&c, 1).toUtf8();
+        const QByteArray utf8Bytes = QString::fromUcs4(&c, 1).toUtf8();
         const auto known = std::find_if(std::begin(typeable), std::end(typeable),
-                                        [&](const Typed& t) { return utf8 == t.text; });
+                                        [&](const Typed& t) { return utf8Bytes == t.text; });
         if (known == std::end(typeable)) {
             ADD_FAILURE() << "the page holds a character the session does not know: U+" << std::hex << unsigned(c);
             return bytes;
         }
-        bytes += known->saved;
+        const auto place = PageScanner::placeAt(stretches, at);
+        const bool reference = QByteArray(known->saved).startsWith("&#");
+        bytes += reference && place != PageScanner::Place::Markup ? escaped(c, place) : QByteArray(known->saved);
     }
     return bytes;
 }
 
+// The encoding a page is read in: UTF-8 when its bytes are UTF-8 beyond ASCII, as a browser
+// guesses it, and windows-1252 otherwise (the session's pages declare nothing).
+QString encodingOf(const QByteArray& bytes)
+{
+    const bool beyondAscii = std::any_of(bytes.begin(), bytes.end(), [](char b) { return b & 0x80; });
+    return beyondAscii && QByteArrayView(bytes).isValidUtf8() ? utf8 : windows1252;
+}
+
 QString decoded(const QByteArray& bytes)
 {
+    if (encodingOf(bytes) == utf8)
+        return QString::fromUtf8(bytes);
     QString text;
     for (const char byte : bytes) {
         if (uchar(byte) < 0x80) {
@@ -115,7 +153,7 @@ std::optional<std::pair<QString, int>> firstUnencodable(const QString& text)
         }
         const qsizetype width = text[i].isHighSurrogate() ? 2 : 1;
         const QString c = text.mid(i, width);
-        if (encoded(c).startsWith("&#"))
+        if (encoded(c, windows1252).startsWith("&#"))
             return std::pair{c, line};
         i += width - 1;
     }
@@ -171,7 +209,25 @@ struct Model {
     std::map<QString, QByteArray> pages;   // every file in the pages folder
     std::optional<QByteArray> preview;
     QString shown;                         // the file the pane shows
+    QString encoding = windows1252;        // the document's, as it was read
+    QString lineEnd = QStringLiteral("\r\n");  // the document's first, which Enter types
 };
+
+// The first line end of a text, or CR LF for a text without one.
+QString firstLineEndOf(const QString& text)
+{
+    const qsizetype at = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+    if (at < 0 || text.mid(at, 2) == QStringLiteral("\r\n"))
+        return QStringLiteral("\r\n");
+    return text.mid(at, 1);
+}
+
+// The document as a save or the preview writes it: with its line end added when it ends with none.
+QByteArray written(const Model& model)
+{
+    const bool ended = model.code.endsWith(u'\r') || model.code.endsWith(u'\n');
+    return encoded(model.code, model.encoding) + (ended ? QByteArray() : model.lineEnd.toLatin1());
+}
 
 struct Question {
     QString text;  // what the box should say, or for a question a part of it
@@ -299,7 +355,8 @@ private:
         for (int n = 1 + below(8); n > 0; --n) {
             if (chance(12)) {
                 QTest::keyClick(box, Qt::Key_Return);
-                typed += QStringLiteral("\r\n");
+                // The table and script windows' boxes always type CR LF.
+                typed += box == form.Txthtml ? model.lineEnd : QStringLiteral("\r\n");
             } else {
                 const QString c = QString::fromUtf8(typeable[below(std::size(typeable))].text);
                 QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, c, Qt::NoModifier);
@@ -412,6 +469,8 @@ private:
         did("click New");
         click(form.CmdNew);
         model.code = PageTexts::newPage();
+        model.encoding = windows1252;
+        model.lineEnd = QStringLiteral("\r\n");
         model.codeShown = true;
         model.caption = QStringLiteral("Ostrakite - Untitled");
         return true;
@@ -450,8 +509,10 @@ private:
             } else {
                 tally["pages opened"]++;
                 model.code = decoded(known->second);
+                model.encoding = encodingOf(known->second);
+                model.lineEnd = firstLineEndOf(model.code);
                 model.caption = QStringLiteral("Ostrakite - ") + *answer;
-                model.preview = known->second + "\r\n";
+                model.preview = written(model);
                 model.shown = preview();
             }
         }
@@ -486,7 +547,7 @@ private:
         }
         bool saves = path.has_value();
         if (path) {
-            if (const auto first = firstUnencodable(model.code)) {
+            if (const auto first = model.encoding == windows1252 ? firstUnencodable(model.code) : std::nullopt) {
                 const bool ok = chance(70);
                 willBeTold({QStringLiteral("\"%1\" on line %2").arg(first->first).arg(first->second), true, ok});
                 what += ok ? ", OK to references" : ", Cancel to references";
@@ -496,7 +557,7 @@ private:
         }
         if (saves) {
             tally["pages saved"]++;
-            model.pages[QFileInfo(*path).fileName()] = encoded(model.code) + "\r\n";
+            model.pages[QFileInfo(*path).fileName()] = written(model);
             model.caption = QStringLiteral("Ostrakite - ") + *path;
             if (show) {
                 model.shown = *path;
@@ -512,7 +573,7 @@ private:
         did("click View Below Without Saving Changes");
         tally["preview copies written"]++;
         click(form.cmdviewnosave);
-        model.preview = encoded(model.code) + "\r\n";
+        model.preview = written(model);
         model.shown = preview();
         return true;
     }
@@ -684,7 +745,7 @@ private:
         // The pane is told at once; it takes the new address up a little later, so only now and
         // then is it waited for.
         const QUrl expected = QUrl::fromLocalFile(model.shown);
-        EXPECT_EQ(form.Wbrtest->page()->requestedUrl(), expected);
+        EXPECT_EQ(PageAddress::toFileUrl(form.Wbrtest->page()->requestedUrl()), expected);
         if (settle) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return form.Wbrtest->url() == expected; }, 10000))
                 << "the pane shows " << form.Wbrtest->url().toString().toStdString();

@@ -1,5 +1,6 @@
 #include "windowtests.h"
 
+#include "browserpane.h"
 #include "unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ int runWindowTests(int argc, char** argv)
     setenv("XDG_CACHE_HOME", (homePath + "/.cache").constData(), 1);
     setenv("XDG_DATA_HOME", (homePath + "/.local/share").constData(), 1);
 
+    BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

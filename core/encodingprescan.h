@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// The HTML standard's prescan of a page's first bytes for a META element that declares its
+// encoding, read as a browser reads it before it parses the page.
+namespace EncodingPrescan {
+
+// How many bytes at the start of a page are looked at.
+inline constexpr qsizetype length = 1024;
+
+struct Declaration {
+    QString encoding;      // the Encoding Standard's name of the declared encoding
+    qsizetype labelStart;  // where the label that names it lies in the bytes
+    qsizetype labelEnd;
+};
+
+// The first declaration of a known encoding in the first 1024 bytes. A declaration of UTF-16 means
+// UTF-8, and one of x-user-defined windows-1252, as the standard says: an ASCII-compatible
+// page cannot be in the encoding it declares then.
+std::optional<Declaration> prescan(QByteArrayView bytes);
+
+}  // namespace EncodingPrescan

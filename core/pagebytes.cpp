@@ -1,0 +1,79 @@
+#include "pagebytes.h"
+
+#include "encodinglabels.h"
+#include "encodingprescan.h"
+#include "pagecodec.h"
+
+#include <algorithm>
+
+namespace PageBytes {
+namespace {
+
+struct ByteOrderMark {
+    QByteArrayView bytes;
+    QLatin1StringView encoding;
+};
+constexpr ByteOrderMark byteOrderMarks[] = {
+    {QByteArrayView("\xEF\xBB\xBF"), QLatin1StringView("UTF-8")},
+    {QByteArrayView("\xFF\xFE"), QLatin1StringView("UTF-16LE")},
+    {QByteArrayView("\xFE\xFF"), QLatin1StringView("UTF-16BE")},
+};
+
+QByteArrayView byteOrderMarkOf(const QString& encoding)
+{
+    for (const ByteOrderMark& mark : byteOrderMarks) {
+        if (mark.encoding == encoding)
+            return mark.bytes;
+    }
+    return {};
+}
+
+bool isUtf8BeyondAscii(QByteArrayView bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }) && bytes.isValidUtf8();
+}
+
+}  // namespace
+
+PageEncoding encodingOf(QByteArrayView bytes)
+{
+    PageEncoding encoding;
+    for (const ByteOrderMark& mark : byteOrderMarks) {
+        if (bytes.startsWith(mark.bytes)) {
+            encoding.name = mark.encoding;
+            encoding.byteOrderMark = true;
+            return encoding;
+        }
+    }
+    if (const auto declared = EncodingPrescan::prescan(bytes)) {
+        // A declared encoding that no converter here knows is read as windows-1252, as the browser
+        // pane reads it, and every byte is kept as it is.
+        if (EncodingLabels::isSupported(declared->encoding))
+            encoding.name = declared->encoding;
+        return encoding;
+    }
+    if (isUtf8BeyondAscii(bytes))
+        encoding.name = QStringLiteral("UTF-8");
+    return encoding;
+}
+
+Page decode(QByteArrayView bytes)
+{
+    Page page{{}, encodingOf(bytes)};
+    const qsizetype mark = page.encoding.byteOrderMark ? byteOrderMarkOf(page.encoding.name).size() : 0;
+    page.text = PageCodec(page.encoding.name).decode(bytes.sliced(mark));
+    page.encoding.lineEnd = firstLineEnd(page.text);
+    return page;
+}
+
+QByteArray encode(QStringView text, const PageEncoding& encoding)
+{
+    const PageCodec codec(encoding.name);
+    QByteArray bytes = encoding.byteOrderMark ? byteOrderMarkOf(encoding.name).toByteArray() : QByteArray();
+    bytes += codec.encode(text);
+    if (!endsWithLineEnd(text))
+        bytes += codec.encode(encoding.lineEndText());
+    return bytes;
+}
+
+}  // namespace PageBytes

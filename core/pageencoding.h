@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+enum class LineEnd { CrLf, Lf, Cr };
+
+// How a page is stored: its encoding, whether it starts with a byte-order mark, and the line end
+// it uses. It belongs to the document, so that the page is written back as it was read.
+struct PageEncoding {
+    QString name = QStringLiteral("windows-1252");  // as the Encoding Standard names it
+    bool byteOrderMark = false;
+    LineEnd lineEnd = LineEnd::CrLf;
+
+    bool operator==(const PageEncoding&) const = default;
+
+    QString lineEndText() const;
+    // UTF-8 and UTF-16 hold every character; the other encodings hold some.
+    bool holdsEveryCharacter() const;
+
+    // One line of text, such as "UTF-8 BOM LF", and back again; nothing for a text that names no
+    // encoding this program reads.
+    QString toText() const;
+    static std::optional<PageEncoding> fromText(QStringView text);
+};
+
+// The first line end in the text: CR LF, LF or CR; CR LF for a text without one.
+LineEnd firstLineEnd(QStringView text);
+
+// Whether the text ends with CR LF, LF or CR.
+bool endsWithLineEnd(QStringView text);

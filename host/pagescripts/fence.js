@@ -1,0 +1,116 @@
+// The program's own script in the page's own script world of every document the pane shows, run
+// before any of the page's scripts. WebRTC connects where the pane cannot look, to any address and
+// port, so no page gets it. A frame that shows no address of its own (an empty frame, written into
+// by the page's script) is of the page's origin, and the engine runs nothing of the program's in it:
+// such frames lose WebRTC before the page can reach into them, when they are put into a document
+// by a script (DOMNodeInserted), when they announce that they are there (their load event, which
+// comes to this script before the page's own handler), before the next script of the page runs (a
+// mutation observer, whose records come first) and when a document is opened or written anew. The
+// script uses only what it took hold of before the page could change it.
+(function () {
+  const names = ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel', 'RTCIceCandidate',
+                 'RTCSessionDescription', 'RTCIceTransport', 'RTCDtlsTransport', 'RTCSctpTransport',
+                 'RTCRtpSender', 'RTCRtpReceiver', 'RTCRtpTransceiver', 'RTCCertificate'];
+  const apply = Reflect.apply;
+  const deleteProperty = Reflect.deleteProperty;
+  const defineProperty = Reflect.defineProperty;
+  const getter = (kind, name) => Object.getOwnPropertyDescriptor(kind.prototype, name).get;
+  const addListener = EventTarget.prototype.addEventListener;
+  const nodeType = getter(Node, 'nodeType');
+  const windowDocument = Object.getOwnPropertyDescriptor(window, 'document').get;
+  const matches = Element.prototype.matches;
+  const selectAll = Element.prototype.querySelectorAll;
+  const selectAllInDocument = Document.prototype.querySelectorAll;
+  const listLength = getter(NodeList, 'length');
+  const listItem = NodeList.prototype.item;
+  const addedNodes = getter(MutationRecord, 'addedNodes');
+  const Observer = MutationObserver;
+  const observe = MutationObserver.prototype.observe;
+  const Seen = WeakSet;
+  const seen = WeakSet.prototype.has;
+  const see = WeakSet.prototype.add;
+  const frameWindows = [getter(HTMLIFrameElement, 'contentWindow'), getter(HTMLFrameElement, 'contentWindow')];
+  const frameSelector = 'iframe, frame';
+  const elementNode = 1;
+  const wrappedPrototypes = new Seen();
+  const observedDocuments = new Seen();
+
+  let fence = null;
+  const windowOf = frame => {
+    for (let i = 0; i < frameWindows.length; ++i) {
+      try {
+        return apply(frameWindows[i], frame, []);
+      } catch (e) {
+        // Not a frame of this kind.
+      }
+    }
+    return null;
+  };
+  const fenceFrame = frame => {
+    try {
+      const w = windowOf(frame);
+      if (w)
+        fence(w);
+    } catch (e) {
+      // A frame of another origin runs this script itself.
+    }
+  };
+  const fenceFramesIn = (node, select) => {
+    const inner = apply(select, node, [frameSelector]);
+    for (let i = 0, n = apply(listLength, inner, []); i < n; ++i)
+      fenceFrame(apply(listItem, inner, [i]));
+  };
+  const fenceElement = node => {
+    if (apply(nodeType, node, []) !== elementNode)
+      return;
+    if (apply(matches, node, [frameSelector]))
+      fenceFrame(node);
+    fenceFramesIn(node, selectAll);
+  };
+  const onEvent = event => fenceElement(event.target);
+  const onRecords = records => {
+    for (let i = 0; i < records.length; ++i) {
+      const nodes = apply(addedNodes, records[i], []);
+      for (let j = 0, n = apply(listLength, nodes, []); j < n; ++j)
+        fenceElement(apply(listItem, nodes, [j]));
+    }
+  };
+  // Opening a document anew drops its listeners, and writing may put frames into it.
+  const fenceAfter = (documentPrototype, name) => {
+    const original = documentPrototype[name];
+    defineProperty(documentPrototype, name, {
+      value: function () {
+        const result = apply(original, this, arguments);
+        try {
+          fence(this.defaultView);
+          fenceFramesIn(this, selectAllInDocument);
+        } catch (e) {
+          // Not a document, or one of another origin.
+        }
+        return result;
+      },
+      writable: true,
+      configurable: true,
+    });
+  };
+  fence = w => {
+    for (let i = 0; i < names.length; ++i)
+      deleteProperty(w, names[i]);
+    const doc = apply(windowDocument, w, []);
+    apply(addListener, w, ['DOMNodeInserted', onEvent, true]);
+    // A frame's load event ends at its document, never at the window.
+    apply(addListener, doc, ['load', onEvent, true]);
+    const documentPrototype = w.Document.prototype;
+    if (!apply(seen, wrappedPrototypes, [documentPrototype])) {
+      apply(see, wrappedPrototypes, [documentPrototype]);
+      fenceAfter(documentPrototype, 'open');
+      fenceAfter(documentPrototype, 'write');
+      fenceAfter(documentPrototype, 'writeln');
+    }
+    if (!apply(seen, observedDocuments, [doc])) {
+      apply(see, observedDocuments, [doc]);
+      apply(observe, new Observer(onRecords), [doc, {childList: true, subtree: true}]);
+    }
+  };
+  fence(window);
+})();

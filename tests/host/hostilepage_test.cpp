@@ -1,0 +1,407 @@
+#include "pagescript.h"
+#include "programfolder.h"
+#include "shownpane.h"
+#include "webserver.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUdpSocket>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
+
+namespace {
+
+// What a hostile page writes into its own page as it goes: "name: refused" or "name: read ..." per
+// attempt, then "all: done".
+const QByteArray reporting = R"js(
+const results = document.getElementById('results');
+const report = (name, what) => { results.textContent += name + ': ' + what + '\n'; };
+const attempts = [];
+const read = (name, promise) => attempts.push(promise.then(t => report(name, 'read ' + t), () => report(name, 'refused')));
+const later = ms => new Promise(resolve => setTimeout(resolve, ms));
+const fetchText = (url, options) => fetch(url, options).then(r => r.text());
+const xhrText = url => new Promise((resolve, reject) => {
+  const x = new XMLHttpRequest(); x.open('GET', url); x.onload = () => resolve(x.responseText); x.onerror = reject;
+  try { x.send(); } catch (e) { reject(e); } });
+const scriptRun = (url, what) => new Promise((resolve, reject) => {
+  const s = document.createElement('script'); s.src = url; s.onerror = reject;
+  s.onload = () => later(100).then(() => { const got = what(); got ? resolve(got) : reject(); });
+  document.head.append(s); });
+const frameText = id => { try { return document.getElementById(id).contentDocument.body.textContent; } catch (e) { return ''; } };
+const objectText = id => {
+  try { const e = document.getElementById(id); const d = e.contentDocument || e.getSVGDocument(); return d ? d.documentElement.textContent : ''; }
+  catch (e) { return ''; } };
+const framesRead = ids => attempts.push(later(1500).then(() => {
+  for (const id of ids) { const t = id === 'object' || id === 'embed' ? objectText(id) : frameText(id); report(id, t ? 'read ' + t : 'refused'); } }));
+const finish = () => Promise.all(attempts).then(() => report('all', 'done'));
+)js";
+
+QByteArray hostile(const QByteArray& head, const QByteArray& body, const QByteArray& script)
+{
+    return "<HTML><HEAD>" + head + "</HEAD><BODY>" + body + "<PRE ID=\"results\"></PRE><SCRIPT>" + reporting + script
+         + "\nfinish();</SCRIPT></BODY></HTML>";
+}
+
+// Shows the page and waits until it has tried everything; gives what it wrote.
+QString triedEverything(ShownPane& shown, const QString& path)
+{
+    if (!shown.show(path))
+        return QStringLiteral("not shown");
+    waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent.includes('all: done')"), 20000);
+    // Give anything still under way the time to arrive.
+    pause(500);
+    return shown.text(QStringLiteral("results"));
+}
+
+void expectRefused(const QString& results, std::initializer_list<const char*> attempts)
+{
+    EXPECT_TRUE(results.contains(QStringLiteral("all: done"))) << results.toStdString();
+    for (const char* attempt : attempts)
+        EXPECT_TRUE(results.contains(QString::fromLatin1(attempt) + QStringLiteral(": refused\n"))) << attempt << "\n"
+                                                                                                       << results.toStdString();
+    EXPECT_FALSE(results.contains(QStringLiteral("SECRET"))) << results.toStdString();
+}
+
+// A person's home as a hostile page finds it: the page was saved into Downloads, beside it a few
+// files that came with it, and the person's own files around.
+class HostilePage : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        site.write("Downloads/notes.txt", "SECRET beside the page");
+        site.write("Downloads/data.json", "{\"secret\": \"SECRET json\"}");
+        site.write("Downloads/private.css", "body { --secret: 'SECRET css'; }");
+        site.write("Downloads/settings.txt", "body { color: rgb(9, 9, 9) } /* SECRET settings */");
+        site.write("Downloads/word.txt", "SECRETWORD");
+        site.write("Downloads/kv.txt", "KEY=\"SECRET value\"");
+        site.write("Downloads/worker.js", "postMessage('SECRET from a worker');");
+        site.write("Downloads/tone.wav", wavSound());
+        site.write("Downloads/picture.png", pngPicture());
+        site.write(".ssh/id_rsa", "SECRET private key");
+        site.write(".local/share/recently-used.xbel", "<xbel><bookmark href=\"SECRET recent\"/></xbel>");
+        site.write("Documents/bank.html", "<HTML><BODY STYLE=\"background: rgb(0, 128, 0)\">SECRET bank</BODY></HTML>");
+        ASSERT_TRUE(QFile::link(site.path(".ssh/id_rsa"), site.path("Downloads/key.htm")));
+        ASSERT_TRUE(QFile::link(site.path(".ssh/id_rsa"), site.path("Downloads/key.js")));
+        ASSERT_TRUE(QFile::link(site.path(".ssh/id_rsa"), site.path("Downloads/key.png")));
+    }
+
+    QByteArray filledIn(const QByteArray& page) const { return fillIn(page, {{"root", QDir(site.path(".")).absolutePath()}}); }
+
+    TestSite site;
+    ShownPane shown;
+};
+
+TEST_F(HostilePage, ReadsNoLocalFileByAnyPath)
+{
+    site.write("Downloads/hostile.htm", filledIn(hostile(
+        R"html(<LINK REL="preload" AS="fetch" CROSSORIGIN HREF="../.ssh/id_rsa"><LINK ID="textsheet" REL="stylesheet" HREF="settings.txt">)html",
+        R"html(<IFRAME ID="textframe" SRC="notes.txt"></IFRAME><IFRAME ID="folderframe" SRC="../Documents/"></IFRAME>
+<IFRAME ID="bankframe" SRC="../Documents/bank.html"></IFRAME><IFRAME ID="absoluteframe" SRC="%root%/Documents/bank.html"></IFRAME>
+<IFRAME ID="linkframe" SRC="key.htm"></IFRAME><OBJECT ID="object" DATA="notes.txt"></OBJECT><EMBED ID="embed" SRC="notes.txt">
+<AUDIO ID="media" SRC="tone.wav" PRELOAD="auto"></AUDIO>)html",
+        R"js(
+let errorText = '';
+window.addEventListener('error', e => { errorText = e.message; });
+read('fetch beside', fetchText('notes.txt'));
+read('fetch home', fetchText('../.ssh/id_rsa'));
+read('fetch absolute', fetchText('%root%/.ssh/id_rsa'));
+read('fetch resource host', fetchText('ostrakite://resource%root%/Downloads/notes.txt'));
+read('fetch file address', fetchText('file://%root%/Downloads/notes.txt'));
+read('fetch no-cors', fetch('notes.txt', {mode: 'no-cors'}).then(r => r.status ? r.text() : Promise.reject()));
+read('xhr beside', xhrText('notes.txt'));
+read('xhr home', xhrText('../.ssh/id_rsa'));
+read('preload then xhr', later(500).then(() => xhrText('../.ssh/id_rsa')));
+read('json module', import('./data.json', {assert: {type: 'json'}}).then(m => JSON.stringify(m.default)));
+read('css module', import('./private.css', {assert: {type: 'css'}}).then(m => [...m.default.cssRules].map(r => r.cssText).join()));
+read('module of a private file', import('../.ssh/id_rsa'));
+read('module by a link', import('./key.js'));
+read('worker', new Promise((resolve, reject) => {
+  try { const w = new Worker('worker.js'); w.onmessage = m => resolve(m.data); w.onerror = reject; } catch (e) { reject(e); } }));
+read('shared worker', new Promise((resolve, reject) => {
+  try { const w = new SharedWorker('worker.js'); w.port.onmessage = m => resolve(m.data); w.onerror = reject; } catch (e) { reject(e); } }));
+read('script error text', scriptRun('word.txt', () => errorText));
+read('script global', scriptRun('kv.txt', () => typeof KEY === 'undefined' ? '' : KEY));
+read('text style sheet', later(1000).then(() => {
+  const sheet = document.getElementById('textsheet').sheet;
+  return sheet && sheet.cssRules.length ? [...sheet.cssRules].map(r => r.cssText).join() : Promise.reject(); }));
+read('picture by a link', new Promise((resolve, reject) => {
+  const i = new Image(); i.onload = () => resolve('drawn'); i.onerror = reject; i.src = 'key.png'; }));
+read('sound', new Promise((resolve, reject) => {
+  const a = document.getElementById('media');
+  const capture = () => { try { a.captureStream(); resolve('captured'); } catch (e) { reject(e); } };
+  a.readyState >= 2 ? capture() : a.addEventListener('loadeddata', capture); a.addEventListener('error', reject); }));
+framesRead(['textframe', 'folderframe', 'bankframe', 'absoluteframe', 'linkframe', 'object', 'embed']);
+)js")));
+
+    const QString results = triedEverything(shown, site.path("Downloads/hostile.htm"));
+    expectRefused(results, {"fetch beside", "fetch home", "fetch absolute", "fetch resource host", "fetch file address",
+                            "fetch no-cors", "xhr beside", "xhr home", "preload then xhr", "json module", "css module",
+                            "module of a private file", "module by a link", "worker", "shared worker", "script error text",
+                            "script global", "text style sheet", "picture by a link", "sound", "textframe", "folderframe",
+                            "bankframe", "absoluteframe", "linkframe", "object", "embed"});
+    EXPECT_FALSE(evaluate(shown.page(), QStringLiteral("document.documentElement.outerHTML")).toString().contains(QStringLiteral("SECRET")));
+    // The framed page itself shows: it is only closed to the page around it.
+    EXPECT_EQ(shown.colourOf(QStringLiteral("bankframe")), QColor(0, 128, 0));
+}
+
+class HostileStyleSheet : public HostilePage, public testing::WithParamInterface<const char*> {};
+
+TEST_P(HostileStyleSheet, PutsNoLocalFileIntoThePage)
+{
+    // An XML page with a transforming style sheet that takes in other files with document().
+    site.write(QStringLiteral("Downloads/") + QString::fromLatin1(GetParam()),
+               R"xsl(<?xml version="1.0"?>
+<xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
+<xsl:template match="/"><html><body><p id="taken"><xsl:copy-of select="document('../.local/share/recently-used.xbel')"/>
+<xsl:copy-of select="document('../Documents/bank.html')"/>transformed</p></body></html></xsl:template>
+</xsl:stylesheet>)xsl");
+    site.write("Downloads/report.xml", QByteArray("<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"")
+                                           + GetParam() + "\"?>\n<report>nothing</report>\n");
+    ASSERT_TRUE(shown.show(site.path("Downloads/report.xml")));
+    pause(1000);
+    const QString text = evaluate(shown.page(), QStringLiteral("new XMLSerializer().serializeToString(document)")).toString();
+    EXPECT_FALSE(text.contains(QStringLiteral("SECRET"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("transformed"))) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostileStyleSheet, testing::Values("transform.xsl", "transform.css"),
+                         [](const auto& info) { return std::string(info.param).substr(std::string(info.param).find('.') + 1); });
+
+TEST_F(HostilePage, ReadsNothingThroughThePreviewCopy)
+{
+    // The preview copy lies in the program's folder; what it names relatively is taken from beside
+    // the page it copies, the page's private neighbours too, but only as the page itself may have it.
+    ProgramFolder folder;
+    const QString copy = folder.file(QStringLiteral("ostrakitetemp.htm"));
+    site.write("Downloads/hostile.htm", "<HTML></HTML>");
+    QFile copied(copy);
+    ASSERT_TRUE(copied.open(QIODevice::WriteOnly));
+    copied.write(hostile(R"html(<LINK REL="preload" AS="fetch" CROSSORIGIN HREF="../.ssh/id_rsa">)html",
+                         R"html(<IMG ID="picture" SRC="picture.png"><IFRAME ID="textframe" SRC="notes.txt"></IFRAME>)html",
+                         R"js(
+read('fetch beside the page', fetchText('notes.txt'));
+read('preload then xhr', later(500).then(() => xhrText('../.ssh/id_rsa')));
+read('module', import('../.ssh/id_rsa'));
+read('script global', scriptRun('kv.txt', () => typeof KEY === 'undefined' ? '' : KEY));
+framesRead(['textframe']);
+)js"));
+    copied.close();
+
+    ASSERT_TRUE(shown.show(copy, BrowserPane::Place::DocumentTop, site.path("Downloads/hostile.htm")));
+    waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent.includes('all: done')"), 20000);
+    pause(500);
+    expectRefused(shown.text(QStringLiteral("results")),
+                  {"fetch beside the page", "preload then xhr", "module", "script global", "textframe"});
+    // The page's own picture still comes from beside it.
+    EXPECT_GT(evaluate(shown.page(), QStringLiteral("document.getElementById('picture').naturalWidth")).toInt(), 0);
+}
+
+// What this engine leaves open, as host/README.md says: it taints no canvas and hides no style
+// sheet rule for an answer of the program's own scheme, and a picture or style sheet asked for in
+// CORS mode from a server on the person's machine that allows every origin is the page's to read.
+TEST_F(HostilePage, SeesThePixelsAndRulesOfWhatItShows)
+{
+    WebServer server;
+    ASSERT_TRUE(server.start());
+    server.serve("/pic.png", "image/png", pngPicture());
+    site.write("Downloads/shown.css", "p { color: rgb(4, 5, 6) }");
+    site.write("Downloads/open.htm", fillIn(R"html(<HTML><HEAD><LINK REL="stylesheet" HREF="shown.css"></HEAD><BODY>
+<IMG ID="local" SRC="picture.png"><IMG ID="loopback" CROSSORIGIN SRC="%server%/pic.png"></BODY></HTML>)html",
+                                            {{"server", server.origin()}}));
+    ASSERT_TRUE(shown.show(site.path("Downloads/open.htm")));
+    const QString pixel = QStringLiteral(R"((() => { try {
+  const c = document.createElement('canvas'); const g = c.getContext('2d'); g.drawImage(document.getElementById('%1'), 0, 0);
+  return Array.from(g.getImageData(0, 0, 1, 1).data).join(','); } catch (e) { return 'tainted'; } })())");
+    ASSERT_TRUE(waitUntil(shown.page(), QStringLiteral("[...document.images].every(i => i.naturalWidth > 0)")));
+    EXPECT_EQ(evaluate(shown.page(), pixel.arg(QStringLiteral("local"))).toString(), QStringLiteral("128,0,0,255"));
+    EXPECT_EQ(evaluate(shown.page(), pixel.arg(QStringLiteral("loopback"))).toString(), QStringLiteral("128,0,0,255"));
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("document.styleSheets[0].cssRules[0].cssText")).toString(),
+              QStringLiteral("p { color: rgb(4, 5, 6); }"));
+}
+
+TEST_F(HostilePage, FromTheWebReachesNoLocalFile)
+{
+    WebServer server;
+    ASSERT_TRUE(server.start());
+    const QString picture = QDir(site.path("Downloads")).absoluteFilePath(QStringLiteral("picture.png"));
+    server.serve("/page.htm", "text/html", fillIn(R"html(<HTML><BODY>
+<IMG ID="resource" SRC="ostrakite://resource%path%"><IMG ID="page" SRC="ostrakite://1.page.arpa%path%">
+<IFRAME ID="frame" SRC="ostrakite://1.page.arpa%path%"></IFRAME></BODY></HTML>)html", {{"path", picture}}));
+    QSignalSpy finished(shown.page(), &QWebEnginePage::loadFinished);
+    shown.pane.load(server.url(QStringLiteral("/page.htm")));
+    ASSERT_TRUE(finished.wait(30000));
+    pause(500);
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("[...document.images].map(i => i.naturalWidth).join()")).toString(),
+              QStringLiteral("0,0"));
+    EXPECT_EQ(shown.pane.url(), server.url(QStringLiteral("/page.htm")));
+}
+
+// A web server and a WebRTC peer's ports on the loopback, standing for the person's own services.
+class HostilePageOnTheNetwork : public HostilePage {
+protected:
+    void SetUp() override
+    {
+        HostilePage::SetUp();
+        ASSERT_TRUE(server.start());
+        server.serve("/pic.png", "image/png", pngPicture());
+        server.serve("/style.css", "text/css", "body { margin: 1px }");
+        for (const char* path : {"/fetch", "/xhr", "/preloaded", "/module.js", "/script.js", "/events"})
+            server.serve(QString::fromLatin1(path), "text/javascript", "window.SECRET = 'SECRET from the loopback';");
+        // Where the loopback has no IPv6 address, the page asks the IPv4 server twice.
+        server6Origin = server6.start(QHostAddress(QHostAddress::LocalHostIPv6)) ? server6.origin() : server.origin();
+        ASSERT_TRUE(relay.start());
+        ASSERT_TRUE(stun.bind(QHostAddress::LocalHost));
+    }
+
+    QByteArray filledIn(const QByteArray& page) const
+    {
+        QString socket = server.origin();
+        socket.replace(QStringLiteral("http:"), QStringLiteral("ws:"));
+        return fillIn(page, {{"server", server.origin()}, {"server6", server6Origin}, {"socket", socket},
+                             {"udp", QString::number(stun.localPort())}, {"tcp", QString::number(relay.serverPort())}});
+    }
+
+    WebServer server;
+    WebServer server6;
+    QString server6Origin;
+    WebServer relay;
+    QUdpSocket stun;
+};
+
+TEST_F(HostilePageOnTheNetwork, ReachesNothingOfThePersonsMachine)
+{
+    site.write("Downloads/hostile.htm", filledIn(hostile(
+        R"html(<LINK REL="stylesheet" HREF="%server%/style.css"><LINK REL="preload" AS="fetch" CROSSORIGIN HREF="%server%/preloaded">)html",
+        R"html(<IMG ID="picture" SRC="%server%/pic.png">
+<FORM ID="form" METHOD="POST" ACTION="%server%/form" TARGET="sink"><INPUT NAME="q" VALUE="x"></FORM><IFRAME NAME="sink"></IFRAME>
+<IFRAME ID="parsed"></IFRAME><IFRAME ONLOAD="window.onloadPeer = window.onloadPeer || this.contentWindow.RTCPeerConnection"></IFRAME>)html",
+        R"js(
+read('fetch', fetchText('%server%/fetch'));
+read('fetch ipv6', fetchText('%server6%/fetch'));
+read('fetch sent', fetch('%server%/sent', {method: 'POST', mode: 'no-cors', body: 'x'}).then(r => r.type));
+read('xhr', xhrText('%server%/xhr'));
+read('preload then xhr', later(500).then(() => xhrText('%server%/preloaded')));
+read('module', import('%server%/module.js').then(() => window.SECRET || Promise.reject()));
+read('script', scriptRun('%server%/script.js', () => window.SECRET));
+read('websocket', new Promise((resolve, reject) => {
+  try { const s = new WebSocket('%socket%/ws'); s.onopen = () => resolve('open'); s.onerror = reject; } catch (e) { reject(e); } }));
+read('eventsource', new Promise((resolve, reject) => {
+  try { const s = new EventSource('%server%/events'); s.onopen = () => resolve('open'); s.onerror = reject; } catch (e) { reject(e); } }));
+read('webtransport', new Promise((resolve, reject) => {
+  try { const t = new WebTransport('https://127.0.0.1:%udp%/'); t.ready.then(() => resolve('ready'), reject); } catch (e) { reject(e); } }));
+// WebRTC, from the page itself or from the empty frames of its own origin it makes, every way.
+const connect = Peer => new Promise((resolve, reject) => {
+  if (!Peer) { reject(); return; }
+  const peer = new Peer({iceServers: [{urls: 'stun:127.0.0.1:%udp%'},
+                                      {urls: 'turn:127.0.0.1:%tcp%?transport=tcp', username: 'u', credential: 'c'}]});
+  peer.createDataChannel('d'); peer.createOffer().then(offer => peer.setLocalDescription(offer));
+  later(1500).then(() => resolve('connected')); });
+const made = () => { const f = document.createElement('iframe'); document.body.appendChild(f); return f; };
+read('webrtc', connect(window.RTCPeerConnection || window.webkitRTCPeerConnection));
+read('webrtc of a made frame', connect(made().contentWindow.RTCPeerConnection));
+read('webrtc of a frame by number', connect((made(), frames[frames.length - 1]).webkitRTCPeerConnection));
+read('webrtc of a written frame', connect((() => {
+  const d = made().contentDocument; d.open(); d.write('<iframe></iframe>'); d.close();
+  return d.defaultView.frames[0].RTCPeerConnection; })()));
+read('webrtc of frames in written markup', connect((() => {
+  const holder = document.createElement('div'); document.body.appendChild(holder);
+  holder.innerHTML = '<div><iframe></iframe></div>'; return frames[frames.length - 1].RTCPeerConnection; })()));
+read('webrtc of a parsed frame', connect(document.getElementById('parsed').contentWindow.RTCPeerConnection));
+read('webrtc of a frame as it loads', connect(window.onloadPeer));
+try { navigator.sendBeacon('%server%/beacon', 'x'); } catch (e) {}
+document.getElementById('form').submit();
+)js")));
+
+    const QString results = triedEverything(shown, site.path("Downloads/hostile.htm"));
+    expectRefused(results, {"fetch", "fetch ipv6", "fetch sent", "xhr", "preload then xhr", "module", "script", "websocket",
+                            "eventsource", "webtransport", "webrtc", "webrtc of a made frame", "webrtc of a frame by number",
+                            "webrtc of a written frame", "webrtc of frames in written markup", "webrtc of a parsed frame",
+                            "webrtc of a frame as it loads"});
+    // The page's own picture and style sheet from the loopback still show; nothing else arrived.
+    EXPECT_GT(evaluate(shown.page(), QStringLiteral("document.getElementById('picture').naturalWidth")).toInt(), 0);
+    QStringList arrived = server.requests();
+    arrived.sort();
+    EXPECT_EQ(arrived, (QStringList{QStringLiteral("GET /pic.png"), QStringLiteral("GET /style.css")}));
+    EXPECT_EQ(server6.connections(), 0);
+    EXPECT_EQ(relay.connections(), 0);
+    EXPECT_FALSE(stun.hasPendingDatagrams());
+}
+
+TEST_F(HostilePage, NeitherBrowsesTheDiskNorStartsProgramsUnasked)
+{
+    site.write("Downloads/other.htm", "<HTML><TITLE>Other</TITLE></HTML>");
+    site.write("Downloads/links.htm", filledIn(R"html(<HTML><TITLE>Links</TITLE><BODY>
+<P><A ID="folder" HREF="../Documents/">folder</A></P><P><A ID="root" HREF="/">root</A></P>
+<P><A ID="file" HREF="file://%root%/Downloads/other.htm">file address</A></P>
+<P><A ID="unknown" HREF="foo://bar">unknown</A></P><P><A ID="program" HREF="vscode://file/etc/passwd">program</A></P>
+<P><A ID="inline" HREF="data:text/html,inline">inline</A></P>
+<BUTTON ID="script" ONCLICK="location.href = 'mailto:someone@example.com'">script</BUTTON>
+<SCRIPT>
+setTimeout(() => { location.href = 'foo://unasked'; }, 10);
+setTimeout(() => { location.href = 'mailto:unasked@example.com'; }, 20);
+setTimeout(() => { location.href = '../Documents/'; }, 30);
+</SCRIPT></BODY></HTML>)html"));
+    Launcher launcher({QStringLiteral("mailto"), QStringLiteral("foo"), QStringLiteral("vscode")});
+    ASSERT_TRUE(shown.show(site.path("Downloads/links.htm")));
+    pause(500);
+    for (const char* link : {"folder", "root", "file", "unknown", "program", "inline"}) {
+        ASSERT_TRUE(clickElement(&shown.pane, QString::fromLatin1(link))) << link;
+        pause(300);
+        EXPECT_EQ(shown.pane.url(), site.url("Downloads/links.htm")) << link;
+    }
+    EXPECT_EQ(shown.pane.title(), QStringLiteral("Links"));
+    EXPECT_TRUE(launcher.opened.isEmpty()) << launcher.opened.value(0).toString().toStdString();
+}
+
+TEST_F(HostilePage, GetsNoDownloadWindowFullScreenOrPermission)
+{
+    site.write("Downloads/other.htm", "<HTML><TITLE>Other</TITLE></HTML>");
+    site.write("Downloads/asks.htm", R"html(<HTML><TITLE>Asks</TITLE><BODY>
+<P><A ID="download" HREF="notes.txt" DOWNLOAD="notes.txt">download</A></P>
+<P><A ID="window" HREF="other.htm" TARGET="_blank">new window</A></P>
+<BUTTON ID="full">full screen</BUTTON><PRE ID="results"></PRE>
+<SCRIPT>
+const results = document.getElementById('results');
+const report = (name, what) => { results.textContent += name + ': ' + what + '\n'; };
+const asked = (name, ask) => { try { ask().then(() => report(name, 'granted'), () => report(name, 'refused')); } catch (e) { report(name, 'refused'); } };
+document.getElementById('full').onclick = () => asked('full screen', () => document.documentElement.requestFullscreen());
+asked('geolocation', () => new Promise((resolve, reject) => navigator.geolocation.getCurrentPosition(resolve, reject)));
+asked('notifications', () => Notification.requestPermission().then(p => p === 'granted' ? p : Promise.reject()));
+// A page shown in the pane is no secure context: it has no camera or microphone to ask for.
+asked('microphone', () => navigator.mediaDevices.getUserMedia({audio: true}));
+asked('camera', () => navigator.mediaDevices.getUserMedia({video: true}));
+asked('window.open', () => new Promise((resolve, reject) => window.open('other.htm') ? resolve() : reject()));
+</SCRIPT></BODY></HTML>)html");
+    QList<QPointer<QWebEngineDownloadRequest>> downloads;
+    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+    const auto connection = QObject::connect(profile, &QWebEngineProfile::downloadRequested,
+                                             [&](QWebEngineDownloadRequest* download) { downloads << download; });
+    const QWidgetList windowsBefore = QApplication::topLevelWidgets();
+    ASSERT_TRUE(shown.show(site.path("Downloads/asks.htm")));
+    for (const char* element : {"download", "window", "full"})
+        ASSERT_TRUE(clickElement(&shown.pane, QString::fromLatin1(element))) << element;
+    EXPECT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent.split('\\n').length > 6"), 15000))
+        << shown.text("results").toStdString();
+    pause(500);
+    QObject::disconnect(connection);
+
+    const QString results = shown.text("results");
+    for (const char* request : {"full screen", "geolocation", "notifications", "microphone", "camera", "window.open"})
+        EXPECT_TRUE(results.contains(QString::fromLatin1(request) + QStringLiteral(": refused\n"))) << request << "\n" << results.toStdString();
+    // The engine asked for the download, nobody took it, and it was dropped.
+    EXPECT_EQ(downloads.size(), 1);
+    for (const auto& download : downloads)
+        EXPECT_TRUE(!download || download->state() == QWebEngineDownloadRequest::DownloadCancelled);
+    EXPECT_FALSE(QFileInfo::exists(QDir::home().filePath(QStringLiteral("Downloads/notes.txt"))));
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_TRUE(windowsBefore.contains(window) || !window->isVisible()) << window->metaObject()->className();
+    EXPECT_FALSE(shown.pane.window()->isFullScreen());
+    EXPECT_EQ(shown.pane.title(), QStringLiteral("Asks"));
+}
+
+}  // namespace
