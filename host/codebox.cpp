@@ -149,16 +149,6 @@ void CodeBox::replaceWholeText(const QString& text)
     SendScintilla(SCI_EMPTYUNDOBUFFER);
 }
 
-void CodeBox::replaceRange(qsizetype start, qsizetype length, const QString& text)
-{
-    const long from = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, 0UL, static_cast<long>(start));
-    const long to =
-        SendScintilla(SCI_POSITIONRELATIVECODEUNITS, static_cast<unsigned long>(from), static_cast<long>(length));
-    const QByteArray utf8 = text.toUtf8();
-    SendScintilla(SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
-    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
-}
-
 void CodeBox::insertAtCaret(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();

@@ -23,8 +23,6 @@ public:
     // The whole text at once, as a new document: the caret goes to the start, and undo starts
     // afresh, so that it never brings back another document's text.
     void replaceWholeText(const QString& text);
-    // Replaces length characters (UTF-16 code units) from start, as one step that undo takes back.
-    void replaceRange(qsizetype start, qsizetype length, const QString& text);
     // Replaces the selection, or inserts at the caret when nothing is selected, and leaves the
     // caret right after the new text with nothing selected. Works the same on a hidden box.
     void insertAtCaret(const QString& text);

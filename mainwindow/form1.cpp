@@ -371,7 +371,7 @@ bool Form1::savePage(const QString& path)
     }
     // The box changes only once the page holds the declaration, so that a failed save leaves it as it was.
     if (declaration)
-        Txthtml->replaceRange(declaration->start, declaration->length, declaration->text);
+        Txthtml->replaceRanges({{{declaration->start, declaration->start + declaration->length}, declaration->text}});
     documentEncoding = encoding;
     setWindowTitle(Caption::forPath(path));
     Recovery->settle();

@@ -119,7 +119,8 @@ TEST(CodeBox, AReplacedRangeCountsUtf16UnitsAndIsOneUndoStep)
     CodeBox box;
     const QString text = QString::fromUtf8("😀é<meta charset=\"iso-8859-2\">ł");
     box.replaceWholeText(text);
-    box.replaceRange(text.indexOf(u"iso"), 10, QStringLiteral("utf-8"));
+    const qsizetype at = text.indexOf(u"iso");
+    box.replaceRanges({{{at, at + 10}, QStringLiteral("utf-8")}});
     EXPECT_EQ(box.wholeText(), QString::fromUtf8("😀é<meta charset=\"utf-8\">ł"));
     box.undo();
     EXPECT_EQ(box.wholeText(), text);
