@@ -2,6 +2,7 @@
 
 #include "form1.h"
 #include "formlayout.h"
+#include "recoverykeeper.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -127,8 +128,13 @@ void frmSplash::Timer1_Timer()
     loadMainWindow();
     form1->show();
     close();
-    // The pages open once the hand-over is done and the event loop has turned, as if Open had been
-    // clicked right after it.
-    if (!pages.isEmpty())
-        QTimer::singleShot(0, form1.get(), [form = form1.get(), named = pages] { form->openNamedPages(named); });
+    // Once the hand-over is done and the event loop has turned, the program offers back what was
+    // left unsaved when it last ended, and then opens the pages as if Open had been clicked; a
+    // restored page is not replaced by them.
+    QTimer::singleShot(0, form1.get(), [form = form1.get(), named = pages] {
+        if (form->Recovery->offerLeftCopy())
+            form->nameUnopenedPages(named);
+        else
+            form->openNamedPages(named);
+    });
 }

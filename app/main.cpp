@@ -1,5 +1,6 @@
 #include "browserpane.h"
 #include "commandline.h"
+#include "endsignals.h"
 #include "fontchoice.h"
 #include "form1.h"
 #include "form2.h"
@@ -45,6 +46,13 @@ int main(int argc, char** argv)
 
     std::unique_ptr<Form1> mainWindow;
     QPointer<frmSplash> splash = new frmSplash(mainWindow, folder, commandLine.pages());
+    // Told to end from outside, the program ends as Exit ends it.
+    const EndSignals endSignals([&mainWindow] {
+        if (mainWindow)
+            mainWindow->Cmdexit_Click();
+        else
+            QCoreApplication::quit();
+    });
     const int status = QApplication::exec();
     // The way out, whichever way the program was left: every window goes while the application
     // still stands, as the browser engine gives up its profile with the application and a page

@@ -1,7 +1,7 @@
 // The page text core: reading and decoding a page, encoding and writing it, in windows-1252 and in
-// UTF-8, and the windows-1252 codec on a large text. Beside each, the plain Qt calls that do the
-// nearest thing with Latin-1, the one 8-bit code page Qt converts by itself, or with UTF-8: they
-// are the floor the core is measured against.
+// UTF-8, the windows-1252 codec on a large text, and keeping the recovery copy of a page. Beside
+// each, the plain Qt calls that do the nearest thing with Latin-1, the one 8-bit code page Qt
+// converts by itself, or with UTF-8: they are the floor the core is measured against.
 
 #include "benchpage.h"
 #include "cp1252codec.h"
@@ -9,6 +9,7 @@
 #include "pagecodec.h"
 #include "pageencoding.h"
 #include "pagefile.h"
+#include "recoverystore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -144,6 +145,37 @@ void Plain_Encode10MB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * largeSize);
 }
 
+// The copy of a page being edited, as the keeper writes it on its own thread after a change.
+RecoveryCopy editedPage()
+{
+    const QByteArray text = BenchPage::text(pageSize).toUtf8();
+    return {QStringLiteral("Ostrakite - /home/ann/pages/index.htm"), PageEncoding().toText(), text, text.size() / 2, 300};
+}
+
+void Core_KeepRecoveryCopy(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    RecoveryStore store(dir.path());
+    const RecoveryCopy copy = editedPage();
+    for (auto _ : state) {
+        if (store.keep(copy))
+            state.SkipWithError("the copy could not be written");
+    }
+    state.SetBytesProcessed(state.iterations() * copy.text.size());
+}
+
+void Plain_KeepRecoveryCopy(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const RecoveryCopy copy = editedPage();
+    for (auto _ : state) {
+        QSaveFile file(dir.filePath(QStringLiteral("copy")));
+        if (!file.open(QIODevice::WriteOnly) || file.write(copy.text) < 0 || !file.commit())
+            state.SkipWithError("the copy could not be written");
+    }
+    state.SetBytesProcessed(state.iterations() * copy.text.size());
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(Core_ReadPage, windows1252, windows1252())->Unit(benchmark::kMicrosecond);
@@ -158,6 +190,8 @@ BENCHMARK(Core_Decode10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(Plain_Decode10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(Core_Encode10MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(Plain_Encode10MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(Core_KeepRecoveryCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Plain_KeepRecoveryCopy)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

@@ -1,7 +1,8 @@
 // The window that keywatch types into: the main window after New, holding a 50000-byte page with
 // the caret in its middle and the focus in the code box; with --bare, the bare window's QScintilla
 // box, without a lexer, holding the same page beside the same start page. The caret does not
-// blink, so that the only drawing after a key is the key's own.
+// blink, so that the only drawing after a key is the key's own. The main window keeps its
+// recovery copy 150 ms after each key, so that every pause between keys holds one write.
 //
 //   typinghost [--bare] [--find-next | --replace-all]
 //
@@ -22,6 +23,7 @@
 #include "form1.h"
 #include "frmfind.h"
 #include "pagefile.h"
+#include "recoverykeeper.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
@@ -128,6 +130,7 @@ int main(int argc, char** argv)
         return bare(app, folder, task);
 
     Form1 form(folder.path());
+    form.Recovery->setDelay(std::chrono::milliseconds(150));
     form.CmdNew_Click();
     form.show();
     holdFocusSteadily(form.Txthtml, task == Task::Typing ? BenchPage::text(pageBytes) : boldLines());

@@ -56,6 +56,10 @@ CodeBox::CodeBox(QWidget* parent)
     Q_UNUSED(plainAccessibleInstalled);
     describeForAssistiveTechnology(assistiveTechnologyListens);
     QAccessible::installActivationObserver(this);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
+        if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+            emit textChanging();
+    });
 
     setUtf8(true);
     setEolMode(EolWindows);
@@ -102,8 +106,10 @@ void CodeBox::accessibilityActiveChanged(bool active)
 void CodeBox::describeForAssistiveTechnology(bool active)
 {
     // QScintilla reports each insertion and deletion to assistive technology with the count of
-    // characters before it; nothing else in the program listens to these notifications.
-    SendScintilla(SCI_SETMODEVENTMASK, active ? static_cast<unsigned long>(SC_MODEVENTMASKALL) : 0UL);
+    // characters before it. The notices sent before a change carry no such count, and they are
+    // all the program itself needs to know that the text changes.
+    const int beforeChanges = SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE;
+    SendScintilla(SCI_SETMODEVENTMASK, static_cast<unsigned long>(active ? SC_MODEVENTMASKALL : beforeChanges));
 }
 
 QString CodeBox::wholeText() const
@@ -113,6 +119,23 @@ QString CodeBox::wholeText() const
     // QString::fromUtf8 would take a U+FEFF at the start for a byte-order mark and drop it.
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return utf8(QByteArrayView(bytes, length));
+}
+
+QByteArray CodeBox::wholeUtf8() const
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    return QByteArray(static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)), length);
+}
+
+CodeBox::Place CodeBox::place() const
+{
+    return {SendScintilla(SCI_GETCURRENTPOS), SendScintilla(SCI_GETFIRSTVISIBLELINE)};
+}
+
+void CodeBox::setPlace(Place place)
+{
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(place.caret));
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(place.firstLine));
 }
 
 void CodeBox::replaceWholeText(const QString& text)

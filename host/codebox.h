@@ -18,6 +18,8 @@ public:
     ~CodeBox() override;
 
     QString wholeText() const;
+    // The text as the box holds it, UTF-8, taken without decoding it.
+    QByteArray wholeUtf8() const;
     // The whole text at once, as a new document: the caret goes to the start, and undo starts
     // afresh, so that it never brings back another document's text.
     void replaceWholeText(const QString& text);
@@ -53,6 +55,18 @@ public:
 
     // A short note beside the caret that goes by itself, such as a search that found nothing.
     void showNote(const QString& text);
+
+    // Where the person left the box: the caret, in bytes of the UTF-8 text, and the first line shown.
+    struct Place {
+        qint64 caret;
+        qint64 firstLine;
+    };
+    Place place() const;
+    void setPlace(Place place);
+
+signals:
+    // The text is about to change, however it changes: typed, pasted, undone, or set by a call.
+    void textChanging();
 
 protected:
     bool event(QEvent* event) override;

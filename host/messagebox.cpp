@@ -24,6 +24,11 @@ MessageBox::Answer::Button MessageBox::choose(const QString& text, const QString
     return show({text, true, alternative}).button;
 }
 
+bool MessageBox::ask(const QString& text)
+{
+    return show({.text = text, .offersCancel = false, .asksYesOrNo = true}).button == Answer::Ok;
+}
+
 void MessageBox::setResponder(Responder newResponder)
 {
     responder = std::move(newResponder);
@@ -33,14 +38,17 @@ MessageBox::Answer MessageBox::show(const Message& message)
 {
     if (responder)
         return responder(message);
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ostrakite"), message.text,
-                    message.offersCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, owner);
-    box.setDefaultButton(QMessageBox::Ok);
+    const QMessageBox::StandardButton ok = message.asksYesOrNo ? QMessageBox::Yes : QMessageBox::Ok;
+    const QMessageBox::StandardButtons buttons = message.asksYesOrNo   ? QMessageBox::Yes | QMessageBox::No
+                                                 : message.offersCancel ? QMessageBox::Ok | QMessageBox::Cancel
+                                                                        : QMessageBox::Ok;
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ostrakite"), message.text, buttons, owner);
+    box.setDefaultButton(ok);
     QPushButton* alternative = nullptr;
     if (!message.alternative.isEmpty())
         alternative = box.addButton(message.alternative, QMessageBox::AcceptRole);
     const int result = box.exec();
     if (alternative && box.clickedButton() == alternative)
         return Answer::Alternative;
-    return result == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    return result == ok ? Answer::Ok : Answer::Cancel;
 }

@@ -15,8 +15,10 @@ public:
         QString text;
         bool offersCancel;
         QString alternative = {};  // the caption of a third button, when the box offers one
+        bool asksYesOrNo = false;  // Yes and No in place of OK and Cancel
     };
-    // What the person in front of the box answers; a plain true or false is OK or Cancel.
+    // What the person in front of the box answers; a plain true or false is OK (or Yes)
+    // or Cancel (or No).
     struct Answer {
         enum Button { Ok, Cancel, Alternative };
         Answer(bool ok)
@@ -39,6 +41,8 @@ public:
     bool confirm(const QString& text);
     // A box with OK, a button with the alternative's caption, and Cancel.
     Answer::Button choose(const QString& text, const QString& alternative);
+    // A question with Yes, the default button, and No; true when the answer is Yes.
+    bool ask(const QString& text);
 
     void setResponder(Responder responder);
 

@@ -19,6 +19,7 @@
 #include "pagedrops.h"
 #include "pagefile.h"
 #include "pagetexts.h"
+#include "recoverykeeper.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -123,6 +124,7 @@ Form1::Form1(const QString& applicationFolder)
     CDBAll = new FileDialog(this);
     CDBAll->setObjectName(QStringLiteral("CDBAll"));
     MsgBox = new MessageBox(this);
+    Recovery = new RecoveryKeeper(this);
     GoToLine = new LineDialog(this);
     codeKeys = new CodeKeys(this, GoToLine);
     codeKeys->serve(Txthtml);
@@ -195,6 +197,7 @@ void Form1::closeEvent(QCloseEvent* event)
         if (window != this)
             window->close();
     }
+    Recovery->keepNow();
     event->accept();
     QCoreApplication::quit();
 }
@@ -223,13 +226,18 @@ void Form1::openNamedPages(const QStringList& paths)
     // The person asked to edit this page, so its code shows, also before the first New.
     if (openPage(paths.front()))
         Txthtml->show();
-    if (paths.size() > 1) {
-        QStringList others;
-        for (const QString& path : paths.sliced(1))
-            others += QDir::toNativeSeparators(path);
-        MsgBox->inform(tr("Only one page is opened at a time, so these were not opened:\n\n%1")
-                           .arg(others.join(QLatin1Char('\n'))));
-    }
+    nameUnopenedPages(paths.sliced(1));
+}
+
+void Form1::nameUnopenedPages(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    QStringList names;
+    for (const QString& path : paths)
+        names += QDir::toNativeSeparators(path);
+    MsgBox->inform(tr("Only one page is opened at a time, so these were not opened:\n\n%1")
+                       .arg(names.join(QLatin1Char('\n'))));
 }
 
 bool Form1::openPage(const QString& path)
@@ -261,6 +269,7 @@ void Form1::startDocument(const QString& text, const PageEncoding& encoding)
     Txthtml->replaceWholeText(text);
     Txthtml->setEolMode(enterTyping(encoding.lineEnd));
     documentEncoding = encoding;
+    Recovery->settle();
 }
 
 void Form1::CmdSave_Click()
@@ -365,6 +374,7 @@ bool Form1::savePage(const QString& path)
         Txthtml->replaceRanges({{{declaration->start, declaration->start + declaration->length}, declaration->text}});
     documentEncoding = encoding;
     setWindowTitle(Caption::forPath(path));
+    Recovery->settle();
     if (bytes.size() > PageFile::sizeLimit) {
         MsgBox->inform(tr("The page %1 was saved whole: it is %2 bytes long.\n\nOstrakite opens pages of at most "
                           "%3 bytes, so it can open this page again only once it is shorter.")

@@ -19,6 +19,7 @@ class MessageBox;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
+class RecoveryKeeper;
 
 // The main window: the code box, the file buttons and the HTML toolbox above, the browser pane below.
 class Form1 : public QWidget {
@@ -58,12 +59,20 @@ public:
     QPushButton* Cmdexit;
     FileDialog* CDBAll;
     MessageBox* MsgBox;
+    // The recovery copy of the code box's unsaved text.
+    RecoveryKeeper* Recovery;
     // Asks Go to line's question in every code box.
     LineDialog* GoToLine;
 
     // Opens the first page as Open does once its dialog has chosen it, and names the others in a
     // message: the pages named on the command line or dropped onto the window.
     void openNamedPages(const QStringList& paths);
+    // Says in a message that these pages were not opened.
+    void nameUnopenedPages(const QStringList& paths);
+    // The code box holds a new document, stored in the encoding given, with nothing unsaved.
+    void startDocument(const QString& text, const PageEncoding& encoding);
+    // How the document in the code box is stored: the page file and the preview copy are written so.
+    const PageEncoding& pageEncoding() const { return documentEncoding; }
 
     // Created on first use, then only shown and hidden.
     Form2* TableDialog = nullptr;
@@ -103,8 +112,6 @@ protected:
 
 private:
     bool openPage(const QString& path);
-    // The code box holds a new document, stored in the encoding given.
-    void startDocument(const QString& text, const PageEncoding& encoding);
     std::optional<QString> askSavePath();
     bool saveToCaptionOrAsk();
     bool savePage(const QString& path);
@@ -114,7 +121,6 @@ private:
 
     CodeKeys* codeKeys;
     const QString applicationFolder;
-    // How the document in the code box is stored: the page file and the preview copy are written so.
     PageEncoding documentEncoding;
     // The caption of the document that the pane last showed; empty when it has shown none since New.
     QString documentShown;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -197,4 +200,61 @@ TEST(CodeBox, OffsetsCountTheTextAsItIsShown)
     EXPECT_EQ(box.lineCount(), 2);
     box.selectRange({text.size(), text.size()});
     EXPECT_EQ(box.caretOffset(), text.size());
+}
+
+TEST(CodeBox, SaysTheTextIsChangingHoweverItChangesAndOnlyThen)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CodeBox&)> act;
+        int changes;
+    };
+    const Case cases[] = {
+        {"a key typed", [](CodeBox& box) { QTest::keyClick(&box, Qt::Key_X); }, 1},
+        {"Backspace", [](CodeBox& box) { QTest::keyClick(&box, Qt::Key_Backspace); }, 1},
+        {"a selection typed over", [](CodeBox& box) {
+             box.SendScintilla(QsciScintillaBase::SCI_SETSEL, 0UL, 2L);
+             QTest::keyClick(&box, Qt::Key_Y);
+         }, 2},
+        {"undo, then redo", [](CodeBox& box) {
+             QTest::keyClick(&box, Qt::Key_X);
+             box.undo();
+             box.redo();
+         }, 3},
+        {"insert at caret", [](CodeBox& box) { box.insertAtCaret(QStringLiteral("<B></B>")); }, 1},
+        {"the whole text replaced", [](CodeBox& box) { box.replaceWholeText(QStringLiteral("new")); }, 2},
+        {"the caret moved", [](CodeBox& box) { QTest::keyClick(&box, Qt::Key_Home); }, 0},
+        {"text selected", [](CodeBox& box) { QTest::keyClick(&box, Qt::Key_Left, Qt::ShiftModifier); }, 0},
+    };
+    for (const bool listening : {false, true}) {
+        QAccessible::setActive(listening);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            CodeBox box;
+            box.show();
+            box.replaceWholeText(QStringLiteral("one two"));
+            box.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 4UL);
+            box.setFocus();
+            QSignalSpy changing(&box, &CodeBox::textChanging);
+            c.act(box);
+            EXPECT_EQ(changing.size(), c.changes) << "assistive technology listening: " << listening;
+        }
+    }
+    QAccessible::setActive(false);
+}
+
+TEST(CodeBox, ItsPlaceIsSetAsItWasTaken)
+{
+    CodeBox box;
+    box.resize(300, 100);
+    box.show();
+    QString text;
+    for (int line = 0; line < 200; ++line)
+        text += QStringLiteral("line %1 \u00e9\r\n").arg(line);
+    box.replaceWholeText(text);
+    box.setPlace({1234, 120});
+    const CodeBox::Place place = box.place();
+    EXPECT_EQ(place.caret, 1234);
+    EXPECT_EQ(place.firstLine, 120);
+    EXPECT_EQ(box.wholeUtf8(), text.toUtf8());
 }

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 TEST(MessageBox, InformShowsTheTextWithAnOkButtonOnly)
@@ -83,4 +84,28 @@ TEST(MessageBox, AResponderThatAnswersTrueOrFalseAnswersOkOrCancel)
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[0].alternative, QStringLiteral("Other"));
     EXPECT_TRUE(asked[2].alternative.isEmpty());
+}
+
+TEST(MessageBox, AskTellsYesFromNoAndYesIsTheDefault)
+{
+    QWidget owner;
+    MessageBox box(&owner);
+    for (const auto button : {QMessageBox::Yes, QMessageBox::No}) {
+        ScriptedPerson person;
+        person.willPress(button);
+        EXPECT_EQ(box.ask(QStringLiteral("Restore?")), button == QMessageBox::Yes);
+        ASSERT_TRUE(person.messageBoxSeen);
+        EXPECT_EQ(person.messageBoxSeen->buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(person.messageBoxSeen->text, QStringLiteral("Restore?"));
+    }
+    // Return answers with the default button.
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        ASSERT_NE(shown, nullptr);
+        QTest::keyClick(shown, Qt::Key_Return);
+        answered = true;
+    });
+    EXPECT_TRUE(box.ask(QStringLiteral("Restore?")));
+    EXPECT_TRUE(answered);
 }

@@ -32,20 +32,6 @@ QUrl fileUrl(const QString& path)
     return QUrl::fromLocalFile(path);
 }
 
-// Pages of a test's own.
-class Pages {
-public:
-    QString page(const QString& name, const QByteArray& bytes) const
-    {
-        const QString path = dir.filePath(name);
-        put(path, bytes);
-        return path;
-    }
-
-private:
-    QTemporaryDir dir;
-};
-
 const QByteArray firstPage = "<HTML>\r\n<TITLE>First</TITLE>\r\n<P>caf\xE9 \x80</P>\r\n</HTML>";
 const QByteArray secondPage = "<HTML><TITLE>Second</TITLE></HTML>";
 

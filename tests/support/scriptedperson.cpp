@@ -58,7 +58,7 @@ std::optional<QString> ScriptedPerson::choose(const FileDialog::Request& request
 bool ScriptedPerson::respond(const MessageBox::Message& message)
 {
     messages.push_back(message);
-    return !message.offersCancel || okToQuestions;
+    return !(message.offersCancel || message.asksYesOrNo) || okToQuestions;
 }
 
 void ScriptedPerson::willAnswerTheFileDialog(const std::optional<QString>& name)

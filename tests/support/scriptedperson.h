@@ -20,7 +20,7 @@ class Form1;
 // Attached to a window, it stands behind the adapters' own interface (FileDialog's chooser,
 // MessageBox's responder): each file dialog takes the next of `answers`, a path or nothing for
 // Cancel, and a dialog for which no answer is left fails the test and is cancelled; each message
-// box is answered OK, a question Cancel while `okToQuestions` is false.
+// box is answered OK (or Yes), a question Cancel (or No) while `okToQuestions` is false.
 //
 // In front of the real dialogs, it notes what the next one shows and answers it as a person at the
 // keyboard does: it types a name into the file dialog, or presses a button of the message box.

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 inline QByteArray contents(const QString& path)
 {
@@ -35,4 +36,19 @@ public:
 
 private:
     QString path;
+};
+
+// Pages of a test's own, in a folder that goes with it.
+class Pages {
+public:
+    QString page(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = dir.filePath(name);
+        put(path, bytes);
+        return path;
+    }
+    QString path() const { return dir.path(); }
+
+private:
+    QTemporaryDir dir;
 };

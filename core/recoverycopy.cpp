@@ -1,0 +1,77 @@
+#include "recoverycopy.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// The first line of every recovery copy; another first line is another program's file.
+constexpr QByteArrayView formatLine = "Ostrakite recovery copy 1\n";
+
+QString checksum(const QByteArray& text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
+}
+
+bool isWholeNumber(const QJsonValue& value)
+{
+    return value.isDouble() && value.toDouble() >= 0 && value.toDouble() == double(value.toInteger());
+}
+
+}  // namespace
+
+QByteArray RecoveryCopy::toFile() const
+{
+    const QJsonObject state{
+        {QStringLiteral("caption"), caption},
+        {QStringLiteral("encoding"), encoding},
+        {QStringLiteral("caret"), caret},
+        {QStringLiteral("firstLine"), firstLine},
+        {QStringLiteral("length"), text.size()},
+        {QStringLiteral("sha256"), checksum(text)},
+    };
+    return formatLine.toByteArray() + QJsonDocument(state).toJson(QJsonDocument::Compact) + '\n' + text;
+}
+
+std::variant<RecoveryCopy, RecoveryCopy::Fault> RecoveryCopy::fromFile(const QByteArray& file)
+{
+    if (file.isEmpty())
+        return Fault::Empty;
+    if (!file.startsWith(formatLine))
+        return formatLine.startsWith(file) ? Fault::Truncated : Fault::Foreign;
+    const qsizetype stateEnd = file.indexOf('\n', formatLine.size());
+    if (stateEnd < 0)
+        return Fault::Truncated;
+    const QJsonObject state = QJsonDocument::fromJson(file.sliced(formatLine.size(), stateEnd - formatLine.size())).object();
+    const QJsonValue length = state.value(QStringLiteral("length"));
+    const QJsonValue caret = state.value(QStringLiteral("caret"));
+    const QJsonValue firstLine = state.value(QStringLiteral("firstLine"));
+    const QJsonValue caption = state.value(QStringLiteral("caption"));
+    const QJsonValue encoding = state.value(QStringLiteral("encoding"));
+    if (!isWholeNumber(length) || !isWholeNumber(caret) || !isWholeNumber(firstLine) || !caption.isString()
+        || !encoding.isString())
+        return Fault::Damaged;
+    const QByteArray text = file.sliced(stateEnd + 1);
+    if (text.size() < length.toInteger())
+        return Fault::Truncated;
+    if (text.size() > length.toInteger() || checksum(text) != state.value(QStringLiteral("sha256")).toString()
+        || caret.toInteger() > text.size())
+        return Fault::Damaged;
+    return RecoveryCopy{caption.toString(), encoding.toString(), text, caret.toInteger(), firstLine.toInteger()};
+}
+
+QString RecoveryCopy::describe(Fault fault)
+{
+    switch (fault) {
+    case Fault::Empty:
+        return QStringLiteral("is empty");
+    case Fault::Foreign:
+        return QStringLiteral("is not a recovery copy");
+    case Fault::Truncated:
+        return QStringLiteral("is cut short");
+    case Fault::Damaged:
+        return QStringLiteral("is damaged");
+    }
+    return {};
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <variant>
+
+// What is needed to put a document with unsaved changes back as it was, and the file it is kept
+// in: a line that names the format, a line of JSON with the document's state, the length and
+// checksum of the text, then the text itself. The length and checksum tell a truncated or damaged
+// file from a whole one.
+struct RecoveryCopy {
+    QString caption;
+    QString encoding;    // the page's encoding, in the text form the document gives it
+    QByteArray text;     // the code box's text in UTF-8, exactly as the box holds it
+    qint64 caret = 0;    // in bytes of text
+    qint64 firstLine = 0;  // the first line the box showed, from 0
+
+    friend bool operator==(const RecoveryCopy&, const RecoveryCopy&) = default;
+
+    QByteArray toFile() const;
+
+    // Why a file is not a recovery copy that can be used.
+    enum class Fault { Empty, Foreign, Truncated, Damaged };
+    static std::variant<RecoveryCopy, Fault> fromFile(const QByteArray& file);
+    // A few words for a note: "is empty", "is not a recovery copy", ...
+    static QString describe(Fault fault);
+};

@@ -1,0 +1,94 @@
+#include "recoverycopy.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray everyByte()
+{
+    QByteArray bytes;
+    for (int value = 0; value < 256; ++value)
+        bytes += char(value);
+    return bytes;
+}
+
+RecoveryCopy sample()
+{
+    return {QString::fromUtf8("Ostrakite - /home/ann/caf\xC3\xA9\nnew line.htm"), QStringLiteral("windows-1252"),
+            everyByte() + QByteArray("\r\n\xE4\xB8\xAD\xF0\x9F\x98\x80"), 130, 2};
+}
+
+RecoveryCopy::Fault faultOf(const QByteArray& file)
+{
+    const auto read = RecoveryCopy::fromFile(file);
+    EXPECT_TRUE(std::holds_alternative<RecoveryCopy::Fault>(read)) << "taken for a copy: " << file.left(80).toStdString();
+    return std::holds_alternative<RecoveryCopy::Fault>(read) ? std::get<RecoveryCopy::Fault>(read)
+                                                             : RecoveryCopy::Fault::Empty;
+}
+
+}  // namespace
+
+TEST(RecoveryCopy, ComesBackAsItWasKept)
+{
+    const RecoveryCopy copies[] = {
+        sample(),
+        {QStringLiteral("Ostrakite - Untitled"), QString(), QByteArray(), 0, 0},
+        {QStringLiteral("Ostrakite"), QStringLiteral("UTF-8 BOM"), QByteArray(3, '\0'), 3, 0},
+    };
+    for (const RecoveryCopy& copy : copies) {
+        SCOPED_TRACE(copy.caption.toStdString());
+        const auto read = RecoveryCopy::fromFile(copy.toFile());
+        ASSERT_TRUE(std::holds_alternative<RecoveryCopy>(read));
+        EXPECT_EQ(std::get<RecoveryCopy>(read), copy);
+    }
+}
+
+TEST(RecoveryCopy, ItsFileIsTextThatNamesItsFormatFirst)
+{
+    const QByteArray file = sample().toFile();
+    EXPECT_TRUE(file.startsWith("Ostrakite recovery copy 1\n{"));
+    EXPECT_TRUE(file.endsWith(sample().text));
+    // The state is one line, whatever the caption holds.
+    EXPECT_EQ(file.left(file.size() - sample().text.size()).count('\n'), 2);
+}
+
+TEST(RecoveryCopy, EveryCutShortFileIsTakenForTruncated)
+{
+    const QByteArray file = sample().toFile();
+    EXPECT_EQ(faultOf(QByteArray()), RecoveryCopy::Fault::Empty);
+    for (qsizetype length = 1; length < file.size(); ++length)
+        ASSERT_EQ(faultOf(file.left(length)), RecoveryCopy::Fault::Truncated) << "cut at " << length;
+}
+
+TEST(RecoveryCopy, TellsAForeignOrDamagedFile)
+{
+    const QByteArray file = sample().toFile();
+    const qsizetype stateStart = file.indexOf('{');
+    const qsizetype textStart = file.indexOf('\n', stateStart) + 1;
+    QByteArray oneByteChanged = file;
+    oneByteChanged[textStart + 100] = char(oneByteChanged[textStart + 100] ^ 1);
+    QByteArray stateBroken = file;
+    stateBroken[stateStart] = '[';
+    QByteArray caretBeyondText = file;
+    caretBeyondText.replace("\"caret\":130", "\"caret\":999");
+    QByteArray negativeLine = file;
+    negativeLine.replace("\"firstLine\":2", "\"firstLine\":-2");
+
+    struct Case {
+        const char* what;
+        QByteArray file;
+        RecoveryCopy::Fault fault;
+    };
+    const Case cases[] = {
+        {"a page", "<HTML>\r\n<BODY>\r\n</BODY>\r\n</HTML>", RecoveryCopy::Fault::Foreign},
+        {"another version", "Ostrakite recovery copy 2\n{}\n", RecoveryCopy::Fault::Foreign},
+        {"a byte of the text changed", oneByteChanged, RecoveryCopy::Fault::Damaged},
+        {"a byte more", file + 'x', RecoveryCopy::Fault::Damaged},
+        {"the state is no object", stateBroken, RecoveryCopy::Fault::Damaged},
+        {"the caret past the text", caretBeyondText, RecoveryCopy::Fault::Damaged},
+        {"a line before the first", negativeLine, RecoveryCopy::Fault::Damaged},
+        {"the state missing", "Ostrakite recovery copy 1\n\n", RecoveryCopy::Fault::Damaged},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(faultOf(c.file), c.fault) << c.what;
+}
