@@ -149,6 +149,16 @@ void CodeBox::replaceWholeText(const QString& text)
     SendScintilla(SCI_EMPTYUNDOBUFFER);
 }
 
+void CodeBox::setEnterTypes(QStringView lineEnd)
+{
+    if (lineEnd == u"\n")
+        setEolMode(EolUnix);
+    else if (lineEnd == u"\r")
+        setEolMode(EolMac);
+    else
+        setEolMode(EolWindows);
+}
+
 void CodeBox::insertAtCaret(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();

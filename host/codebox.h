@@ -7,7 +7,7 @@
 #include <vector>
 
 // A multi-line code box that keeps its text exactly as given: every line end as it was, NUL
-// characters included. Enter types CR LF unless told another line end (setEolMode). The
+// characters included. Enter types CR LF unless told another line end (setEnterTypes). The
 // characters U+10FE00 to U+10FEFF stand for raw bytes and show as their byte, "xE9" for 0xE9.
 // No chord with Ctrl or Alt types into it; Ctrl with plus, minus and 0, or with the wheel, zooms
 // its text.
@@ -26,6 +26,8 @@ public:
     // Replaces the selection, or inserts at the caret when nothing is selected, and leaves the
     // caret right after the new text with nothing selected. Works the same on a hidden box.
     void insertAtCaret(const QString& text);
+    // The line end Enter types: "\r\n", "\n" or "\r".
+    void setEnterTypes(QStringView lineEnd);
 
     // Offsets below count the UTF-16 units of wholeText(), whatever the box holds.
     struct Range {

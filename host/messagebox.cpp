@@ -1,5 +1,6 @@
 #include "messagebox.h"
 
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -27,6 +28,19 @@ MessageBox::Answer::Button MessageBox::choose(const QString& text, const QString
 bool MessageBox::ask(const QString& text)
 {
     return show({.text = text, .offersCancel = false, .asksYesOrNo = true}).button == Answer::Ok;
+}
+
+void MessageBox::reportFailure(const QString& what, const QString& path, const QString& reason)
+{
+    inform(what.arg(QDir::toNativeSeparators(path)) + QStringLiteral("\n\n") + reason);
+}
+
+void MessageBox::informOfFiles(const QString& text, const QStringList& paths)
+{
+    QStringList names;
+    for (const QString& path : paths)
+        names += QDir::toNativeSeparators(path);
+    inform(text + QStringLiteral("\n\n") + names.join(QLatin1Char('\n')));
 }
 
 void MessageBox::setResponder(Responder newResponder)

@@ -43,6 +43,11 @@ public:
     Answer::Button choose(const QString& text, const QString& alternative);
     // A question with Yes, the default button, and No; true when the answer is Yes.
     bool ask(const QString& text);
+    // A box with an OK button that says what failed, with the file as the system writes its
+    // name in place of %1, then the system's reason.
+    void reportFailure(const QString& what, const QString& path, const QString& reason);
+    // A box with an OK button: the text, then the files as the system writes their names, one a line.
+    void informOfFiles(const QString& text, const QStringList& paths);
 
     void setResponder(Responder responder);
 

@@ -2,7 +2,6 @@
 
 #include "buttonkeys.h"
 #include "caption.h"
-#include "charsetdeclaration.h"
 #include "codebox.h"
 #include "codekeys.h"
 #include "codeprinter.h"
@@ -15,16 +14,15 @@
 #include "messagebox.h"
 #include "module1.h"
 #include "pagebytes.h"
-#include "pagecodec.h"
 #include "pagedrops.h"
 #include "pagefile.h"
+#include "pagesaver.h"
 #include "pagetexts.h"
 #include "recoverykeeper.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QPushButton>
 
@@ -67,19 +65,6 @@ constexpr int windowLeft = 900;
 constexpr int windowTop = 855;
 
 using FormLayout::make;
-
-QsciScintilla::EolMode enterTyping(LineEnd lineEnd)
-{
-    switch (lineEnd) {
-    case LineEnd::Lf:
-        return QsciScintilla::EolUnix;
-    case LineEnd::Cr:
-        return QsciScintilla::EolMac;
-    case LineEnd::CrLf:
-        break;
-    }
-    return QsciScintilla::EolWindows;
-}
 
 }  // namespace
 
@@ -141,28 +126,21 @@ Form1::Form1(const QString& applicationFolder)
     move(FormLayout::pixels(windowLeft), FormLayout::pixels(windowTop));
     Cmdviewsave->setFocus();
 
-    connect(Cmdexit, &QPushButton::clicked, this, &Form1::Cmdexit_Click);
-    connect(CmdNew, &QPushButton::clicked, this, &Form1::CmdNew_Click);
-    connect(CmdOpen, &QPushButton::clicked, this, &Form1::CmdOpen_Click);
-    connect(CmdSave, &QPushButton::clicked, this, &Form1::CmdSave_Click);
-    connect(CmdSaveAs, &QPushButton::clicked, this, &Form1::CmdSaveAs_Click);
-    connect(Cmdviewsave, &QPushButton::clicked, this, &Form1::Cmdviewsave_Click);
-    connect(cmdviewnosave, &QPushButton::clicked, this, &Form1::cmdviewnosave_Click);
-    connect(CmdTutorial, &QPushButton::clicked, this, &Form1::CmdTutorial_Click);
-    connect(CmdPrint, &QPushButton::clicked, this, &Form1::CmdPrint_Click);
-    connect(CMDlinkTag, &QPushButton::clicked, this, &Form1::CMDlinkTag_Click);
-    connect(Cmdmailtotag, &QPushButton::clicked, this, &Form1::Cmdmailtotag_Click);
-    connect(CmdImgTag, &QPushButton::clicked, this, &Form1::CmdImgTag_Click);
-    connect(CmdCenterTag, &QPushButton::clicked, this, &Form1::CmdCenterTag_Click);
-    connect(CmdBoldTags, &QPushButton::clicked, this, &Form1::CmdBoldTags_Click);
-    connect(CmdItalTags, &QPushButton::clicked, this, &Form1::CmdItalTags_Click);
-    connect(Cmdbrtag, &QPushButton::clicked, this, &Form1::Cmdbrtag_Click);
-    connect(CmdUndtag, &QPushButton::clicked, this, &Form1::CmdUndtag_Click);
-    connect(CmdParatag, &QPushButton::clicked, this, &Form1::CmdParatag_Click);
+    const std::pair<QPushButton*, void (Form1::*)()> clicks[] = {
+        {Cmdexit, &Form1::Cmdexit_Click}, {CmdNew, &Form1::CmdNew_Click}, {CmdOpen, &Form1::CmdOpen_Click},
+        {CmdSave, &Form1::CmdSave_Click}, {CmdSaveAs, &Form1::CmdSaveAs_Click},
+        {Cmdviewsave, &Form1::Cmdviewsave_Click}, {cmdviewnosave, &Form1::cmdviewnosave_Click},
+        {CmdTutorial, &Form1::CmdTutorial_Click}, {CmdPrint, &Form1::CmdPrint_Click},
+        {CMDlinkTag, &Form1::CMDlinkTag_Click}, {Cmdmailtotag, &Form1::Cmdmailtotag_Click},
+        {CmdImgTag, &Form1::CmdImgTag_Click}, {CmdCenterTag, &Form1::CmdCenterTag_Click},
+        {CmdBoldTags, &Form1::CmdBoldTags_Click}, {CmdItalTags, &Form1::CmdItalTags_Click},
+        {Cmdbrtag, &Form1::Cmdbrtag_Click}, {CmdUndtag, &Form1::CmdUndtag_Click},
+        {CmdParatag, &Form1::CmdParatag_Click}, {CmdHtag, &Form1::CmdHtag_Click},
+        {CmdTable, &Form1::CmdTable_Click}, {CmdScript, &Form1::CmdScript_Click},
+    };
+    for (const auto& [button, handler] : clicks)
+        connect(button, &QPushButton::clicked, this, handler);
     connect(CboHtags, &QComboBox::activated, this, &Form1::CboHtags_Click);
-    connect(CmdHtag, &QPushButton::clicked, this, &Form1::CmdHtag_Click);
-    connect(CmdTable, &QPushButton::clicked, this, &Form1::CmdTable_Click);
-    connect(CmdScript, &QPushButton::clicked, this, &Form1::CmdScript_Click);
 
     ButtonKeys::attach(this);
     // The pane reads every local page as the code box would, so that both show the same characters.
@@ -193,10 +171,9 @@ void Form1::Cmdexit_Click()
 void Form1::closeEvent(QCloseEvent* event)
 {
     // Nothing outlives the main window: its dialogs close with it and the program ends.
-    for (QWidget* window : QApplication::topLevelWidgets()) {
+    for (QWidget* window : QApplication::topLevelWidgets())
         if (window != this)
             window->close();
-    }
     Recovery->keepNow();
     event->accept();
     QCoreApplication::quit();
@@ -231,13 +208,8 @@ void Form1::openNamedPages(const QStringList& paths)
 
 void Form1::nameUnopenedPages(const QStringList& paths)
 {
-    if (paths.isEmpty())
-        return;
-    QStringList names;
-    for (const QString& path : paths)
-        names += QDir::toNativeSeparators(path);
-    MsgBox->inform(tr("Only one page is opened at a time, so these were not opened:\n\n%1")
-                       .arg(names.join(QLatin1Char('\n'))));
+    if (!paths.isEmpty())
+        MsgBox->informOfFiles(tr("Only one page is opened at a time, so these were not opened:"), paths);
 }
 
 bool Form1::openPage(const QString& path)
@@ -248,13 +220,13 @@ bool Form1::openPage(const QString& path)
         return false;
     }
     if (read.status == PageFile::ReadResult::Status::Failed) {
-        reportFailure(tr("The file %1 could not be opened."), path, read.failure.reason);
+        MsgBox->reportFailure(tr("The file %1 could not be opened."), path, read.failure.reason);
         return false;
     }
     // The preview copy is written first, so that a failure leaves the window as it was.
     const QString preview = PageFile::previewCopyTarget(applicationFolder);
     if (const auto failure = PageFile::write(preview, read.text, read.encoding)) {
-        reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
+        MsgBox->reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
         return false;
     }
     setWindowTitle(Caption::forPath(path));
@@ -267,7 +239,7 @@ bool Form1::openPage(const QString& path)
 void Form1::startDocument(const QString& text, const PageEncoding& encoding)
 {
     Txthtml->replaceWholeText(text);
-    Txthtml->setEolMode(enterTyping(encoding.lineEnd));
+    Txthtml->setEnterTypes(encoding.lineEndText());
     documentEncoding = encoding;
     Recovery->settle();
 }
@@ -293,7 +265,7 @@ void Form1::cmdviewnosave_Click()
 {
     const QString preview = PageFile::previewCopyTarget(applicationFolder);
     if (const auto failure = PageFile::write(preview, Txthtml->wholeText(), documentEncoding)) {
-        reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
+        MsgBox->reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
         return;
     }
     Wbrtest->Navigate(preview, documentPlace(), Caption::saveTarget(windowTitle()).value_or(QString()));
@@ -338,56 +310,16 @@ bool Form1::saveToCaptionOrAsk()
 
 bool Form1::savePage(const QString& path)
 {
-    QString text = Txthtml->wholeText();
-    PageEncoding encoding = documentEncoding;
-    std::optional<CharsetDeclaration::Edit> declaration;
-    if (const auto first = PageCodec(encoding.name).firstUnencodable(text)) {
-        const QString question =
-            tr("This page holds characters that its encoding, %1, cannot hold. The first of them is "
-               "\"%2\" on line %3.\n\nChoose OK to write each of them by its number, as a character "
-               "reference in the page and as an escape in scripts and style sheets (this one as %4); Save "
-               "as UTF-8 to save the whole page in UTF-8, which holds every character; or Cancel to save "
-               "nothing.")
-                .arg(encoding.name, QString::fromUcs4(&first->codePoint, 1))
-                .arg(first->line)
-                .arg(first->writtenAs);
-        switch (MsgBox->choose(question, tr("Save as UTF-8"))) {
-        case MessageBox::Answer::Cancel:
-            return false;
-        case MessageBox::Answer::Alternative:
-            declaration = CharsetDeclaration::declareUtf8(text, encoding.lineEndText());
-            text = declaration->appliedTo(text);
-            encoding.name = QStringLiteral("UTF-8");
-            encoding.byteOrderMark = false;
-            break;
-        case MessageBox::Answer::Ok:
-            break;
-        }
-    }
-    const QByteArray bytes = PageBytes::encode(text, encoding);
-    if (const auto failure = PageFile::writeBytes(path, bytes)) {
-        reportFailure(tr("The file %1 could not be saved."), path, failure->reason);
+    const auto saved = PageSaver(MsgBox).save(path, Txthtml->wholeText(), documentEncoding);
+    if (!saved)
         return false;
-    }
     // The box changes only once the page holds the declaration, so that a failed save leaves it as it was.
-    if (declaration)
+    if (const auto& declaration = saved->declaration)
         Txthtml->replaceRanges({{{declaration->start, declaration->start + declaration->length}, declaration->text}});
-    documentEncoding = encoding;
+    documentEncoding = saved->encoding;
     setWindowTitle(Caption::forPath(path));
     Recovery->settle();
-    if (bytes.size() > PageFile::sizeLimit) {
-        MsgBox->inform(tr("The page %1 was saved whole: it is %2 bytes long.\n\nOstrakite opens pages of at most "
-                          "%3 bytes, so it can open this page again only once it is shorter.")
-                           .arg(QDir::toNativeSeparators(path))
-                           .arg(bytes.size())
-                           .arg(PageFile::sizeLimit));
-    }
     return true;
-}
-
-void Form1::reportFailure(const QString& what, const QString& path, const QString& reason)
-{
-    MsgBox->inform(what.arg(QDir::toNativeSeparators(path)) + QStringLiteral("\n\n") + reason);
 }
 
 void Form1::CMDlinkTag_Click()

@@ -115,7 +115,6 @@ private:
     std::optional<QString> askSavePath();
     bool saveToCaptionOrAsk();
     bool savePage(const QString& path);
-    void reportFailure(const QString& what, const QString& path, const QString& reason);
     // The document is shown again, at the place it was left, while the caption still names it.
     BrowserPane::Place documentPlace();
 
