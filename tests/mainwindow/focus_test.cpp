@@ -199,6 +199,8 @@ TEST_F(Focus, AFramedPageThatKeepsTabCannotHoldTheFocusEither)
     ASSERT_TRUE(waitUntil(form.Wbrtest->page(), QStringLiteral("document.title === 'framed'")));
     focusOn("cmdviewnosave");
     EXPECT_EQ(tab(form1Order), QStringLiteral("Wbrtest"));
+    // The frame's field is the page's first stop; the next Tab is the one the frame keeps.
+    ASSERT_TRUE(waitUntil(form.Wbrtest->page(), QStringLiteral("document.activeElement.tagName === 'IFRAME'")));
     EXPECT_EQ(tab(form1Order), QStringLiteral("CmdPrint"));
 }
 
