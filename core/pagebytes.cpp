@@ -57,6 +57,21 @@ PageEncoding encodingOf(QByteArrayView bytes)
     return encoding;
 }
 
+PageEncoding encodingToWrite(QStringView text, const PageEncoding& document)
+{
+    if (document.byteOrderMark)
+        return document;
+    // Every character is at least one byte, so these characters make up at least the bytes that
+    // a browser looks at.
+    const QByteArray start = PageCodec(document.name).encode(text.first(std::min(text.size(), EncodingPrescan::length)));
+    PageEncoding encoding = document;
+    if (const auto declared = EncodingPrescan::prescan(start))
+        encoding.name = EncodingLabels::isSupported(declared->encoding) ? declared->encoding : PageEncoding().name;
+    else if (document.name != QLatin1StringView("UTF-8"))
+        encoding.name = PageEncoding().name;
+    return encoding;
+}
+
 Page decode(QByteArrayView bytes)
 {
     Page page{{}, encodingOf(bytes)};

@@ -20,6 +20,12 @@ struct Page {
 // UTF-8 holding at least one character beyond ASCII, and windows-1252 otherwise.
 PageEncoding encodingOf(QByteArrayView bytes);
 
+// The encoding a document's text is written in: the one the written page will be read in, so that
+// the file always says what the box holds. A byte-order mark keeps the document's; otherwise the
+// declaration the text holds now names it, as the person who edits a declaration means; a text
+// that declares nothing stays UTF-8 when it was (its bytes tell), and is windows-1252 otherwise.
+PageEncoding encodingToWrite(QStringView text, const PageEncoding& document);
+
 // The page in that encoding; the byte-order mark is not part of the text.
 Page decode(QByteArrayView bytes);
 

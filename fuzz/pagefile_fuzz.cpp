@@ -105,6 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(read.status == PageFile::ReadResult::Status::Read);
+    // An untouched page is written in the encoding it was read in.
+    FUZZ_CHECK(PageBytes::encodingToWrite(read.text, read.encoding) == read.encoding);
     FUZZ_CHECK(!PageFile::write(copy, read.text, read.encoding));
     const PageCodec pageCodec(read.encoding.name);
     const QByteArray lineEnd =

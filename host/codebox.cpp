@@ -161,7 +161,12 @@ void CodeBox::setEnterTypes(QStringView lineEnd)
 
 void CodeBox::insertAtCaret(const QString& text)
 {
-    const QByteArray utf8 = text.toUtf8();
+    QString inserted = text;
+    if (eolMode() == EolUnix)
+        inserted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    else if (eolMode() == EolMac)
+        inserted.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    const QByteArray utf8 = inserted.toUtf8();
     SendScintilla(SCI_BEGINUNDOACTION);
     SendScintilla(SCI_TARGETFROMSELECTION);
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());

@@ -24,7 +24,8 @@ public:
     // afresh, so that it never brings back another document's text.
     void replaceWholeText(const QString& text);
     // Replaces the selection, or inserts at the caret when nothing is selected, and leaves the
-    // caret right after the new text with nothing selected. Works the same on a hidden box.
+    // caret right after the new text with nothing selected. Works the same on a hidden box. Its
+    // CR LF line ends become the line end Enter types, as a paste's do, so that a page keeps one.
     void insertAtCaret(const QString& text);
     // The line end Enter types: "\r\n", "\n" or "\r".
     void setEnterTypes(QStringView lineEnd);

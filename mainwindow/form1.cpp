@@ -264,7 +264,8 @@ void Form1::Cmdviewsave_Click()
 void Form1::cmdviewnosave_Click()
 {
     const QString preview = PageFile::previewCopyTarget(applicationFolder);
-    if (const auto failure = PageFile::write(preview, Txthtml->wholeText(), documentEncoding)) {
+    const QString text = Txthtml->wholeText();
+    if (const auto failure = PageFile::write(preview, text, PageBytes::encodingToWrite(text, documentEncoding))) {
         MsgBox->reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
         return;
     }

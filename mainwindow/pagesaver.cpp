@@ -15,23 +15,23 @@ PageSaver::PageSaver(MessageBox* messages)
 std::optional<PageSaver::Saved> PageSaver::save(const QString& path, const QString& text,
                                                 const PageEncoding& encoding)
 {
-    Saved saved{encoding, std::nullopt};
+    Saved saved{PageBytes::encodingToWrite(text, encoding), std::nullopt};
     QString written = text;
-    if (const auto first = PageCodec(encoding.name).firstUnencodable(text)) {
+    if (const auto first = PageCodec(saved.encoding.name).firstUnencodable(text)) {
         const QString question =
             tr("This page holds characters that its encoding, %1, cannot hold. The first of them is "
                "\"%2\" on line %3.\n\nChoose OK to write each of them by its number, as a character "
                "reference in the page and as an escape in scripts and style sheets (this one as %4); Save "
                "as UTF-8 to save the whole page in UTF-8, which holds every character; or Cancel to save "
                "nothing.")
-                .arg(encoding.name, QString::fromUcs4(&first->codePoint, 1))
+                .arg(saved.encoding.name, QString::fromUcs4(&first->codePoint, 1))
                 .arg(first->line)
                 .arg(first->writtenAs);
         switch (messages->choose(question, tr("Save as UTF-8"))) {
         case MessageBox::Answer::Cancel:
             return std::nullopt;
         case MessageBox::Answer::Alternative:
-            saved.declaration = CharsetDeclaration::declareUtf8(text, encoding.lineEndText());
+            saved.declaration = CharsetDeclaration::declareUtf8(text, saved.encoding.lineEndText());
             written = saved.declaration->appliedTo(text);
             saved.encoding.name = QStringLiteral("UTF-8");
             saved.encoding.byteOrderMark = false;

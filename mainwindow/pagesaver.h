@@ -10,7 +10,8 @@
 
 class MessageBox;
 
-// Writes the page of the code box to a file in the document's encoding. When the encoding cannot
+// Writes the page of the code box to a file in the document's encoding, or in the one the page
+// now declares. When the encoding cannot
 // hold a character of the page, the person is asked first; when the page has grown past what Open
 // accepts, they are told once it is written whole.
 class PageSaver {
@@ -19,7 +20,7 @@ public:
     explicit PageSaver(MessageBox* messages);
 
     struct Saved {
-        PageEncoding encoding;  // the page's from now on: saving as UTF-8 changes it
+        PageEncoding encoding;  // the page's from now on: a new declaration or saving as UTF-8 changes it
         // The change the code box makes to hold what the file now holds: the declaration that a
         // page saved as UTF-8 gets.
         std::optional<CharsetDeclaration::Edit> declaration;

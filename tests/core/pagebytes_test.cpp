@@ -88,6 +88,48 @@ TEST(PageBytes, TheByteOrderMarkIsNotPartOfTheText)
     }
 }
 
+TEST(PageBytes, APageIsWrittenInTheEncodingItNowDeclares)
+{
+    struct Case {
+        const char* what;
+        QString text;
+        const char* document;  // as PageEncoding::toText writes them
+        const char* written;
+    };
+    const QString padding(1030, u' ');
+    const Case cases[] = {
+        {"a new page", QStringLiteral("<HTML>\r\n<P>caf\u00E9\r\n"), "windows-1252 CRLF", "windows-1252 CRLF"},
+        {"a new page declaring UTF-8", QStringLiteral("<HTML><meta charset=\"utf-8\">\n<P>caf\u00E9\n"),
+         "windows-1252 CRLF", "UTF-8 CRLF"},
+        {"a UTF-8 page now declaring ISO-8859-2", QStringLiteral("<meta charset=iso-8859-2><P>\u0142\n"),
+         "UTF-8 LF", "ISO-8859-2 LF"},
+        {"a UTF-8 page read by its bytes, declaring nothing", QStringLiteral("<P>caf\u00E9\n"), "UTF-8 LF",
+         "UTF-8 LF"},
+        {"a declaration no longer there", QStringLiteral("<P>\u00E9\n"), "ISO-8859-2 LF", "windows-1252 LF"},
+        {"a label of the same encoding", QStringLiteral("<meta charset=latin1><P>\u00E9\n"), "windows-1252 LF",
+         "windows-1252 LF"},
+        {"a declared UTF-16", QStringLiteral("<meta charset=utf-16>\n"), "windows-1252 LF", "UTF-8 LF"},
+        {"an encoding no converter knows", QStringLiteral("<meta charset=iso-2022-jp>\n"), "UTF-8 LF",
+         "windows-1252 LF"},
+        {"a declaration past the first 1024 bytes", padding + QStringLiteral("<meta charset=utf-8>\n"),
+         "windows-1252 LF", "windows-1252 LF"},
+        {"a byte-order mark over the declaration", QStringLiteral("<meta charset=koi8-r>\n"), "UTF-8 BOM LF",
+         "UTF-8 BOM LF"},
+        {"a declaration after characters beyond ASCII",
+         QStringLiteral("<p title=\"\u4E2D\u4E2D\"><meta charset=gbk>\n"), "UTF-8 LF", "GBK LF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto document = PageEncoding::fromText(QString::fromLatin1(c.document));
+        ASSERT_TRUE(document);
+        const PageEncoding written = PageBytes::encodingToWrite(c.text, *document);
+        EXPECT_EQ(written.toText(), QString::fromLatin1(c.written));
+        // Read back, the file is the text that was written.
+        const QByteArray bytes = PageBytes::encode(c.text, written);
+        EXPECT_EQ(PageBytes::decode(bytes).text, c.text);
+    }
+}
+
 TEST(PageBytes, AWriteAddsTheLineEndOnlyToATextWithoutOne)
 {
     struct Case {

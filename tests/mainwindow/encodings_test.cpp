@@ -3,6 +3,7 @@
 #include "filedialog.h"
 #include "form1.h"
 #include "form2.h"
+#include "form4.h"
 #include "messagebox.h"
 #include "pagefile.h"
 #include "pagescript.h"
@@ -347,6 +348,90 @@ TEST_F(Encodings, EnterTypesTheLineEndThePageAlreadyUses)
         press(Qt::Key_Return);
         form.CmdSave->click();
         EXPECT_EQ(contents(page("enter.htm")), c.saved);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Encodings, TheTableAndScriptWindowsWriteThePagesLineEnd)
+{
+    for (const char* lineEnd : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(QByteArray(lineEnd).toHex().toStdString());
+        const QByteArray first = QByteArray("<P>one") + lineEnd;
+        const QByteArray second = QByteArray("<P>two") + lineEnd;
+        put(page("windows.htm"), first + second);
+        open(page("windows.htm"));
+        form.Txthtml->setCursorPosition(1, 0);
+
+        form.CmdTable->click();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.TableDialog));
+        form.TableDialog->cndtrtag->click();
+        form.TableDialog->txttable->setFocus();
+        QTest::keyClick(form.TableDialog->windowHandle(), Qt::Key_Return);
+        const QString table = form.TableDialog->txttable->wholeText();
+        form.TableDialog->Cmdadd->click();
+        form.CmdScript->click();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.ScriptDialog));
+        const QString script = form.ScriptDialog->TxtScript->wholeText();
+        form.ScriptDialog->Cmdadd->click();
+        form.CmdSave->click();
+
+        const QByteArray inserted = (table + script).toLatin1().replace("\r\n", lineEnd);
+        EXPECT_EQ(contents(page("windows.htm")), first + inserted + second);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Encodings, APageIsWrittenInTheEncodingItsDeclarationNowNames)
+{
+    struct Case {
+        const char* what;
+        QByteArray page;
+        const char* declared;  // what the person types over in the page
+        const char* declares;
+        QByteArray saved;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"a windows-1252 page now declaring UTF-8",
+         "<html><head><meta charset=\"windows-1252\"><title>declared</title></head>\r\n<p id=\"p\">caf\xE9 @</p>\r\n",
+         "windows-1252", "utf-8",
+         "<html><head><meta charset=\"utf-8\"><title>declared</title></head>\r\n<p id=\"p\">caf\xC3\xA9 \xC5\x82</p>\r\n",
+         true},
+        {"an undeclared page now declaring UTF-8", "<HTML>\r\n<TITLE>declared</TITLE>\r\n<P ID=\"p\">caf\xE9 @</P>",
+         "<HTML>", "<HTML><META CHARSET=UTF-8>",
+         "<HTML><META CHARSET=UTF-8>\r\n<TITLE>declared</TITLE>\r\n<P ID=\"p\">caf\xC3\xA9 \xC5\x82</P>\r\n", true},
+        {"a UTF-8 page now declaring ISO-8859-2",
+         "<meta charset=\"utf-8\"><title>declared</title>\n<p id=\"p\">caf\xC3\xA9 @</p>\n", "utf-8", "iso-8859-2",
+         "<meta charset=\"iso-8859-2\"><title>declared</title>\n<p id=\"p\">caf\xE9 \xB3</p>\n", false},
+    };
+    const QString shown = QString::fromUtf8("café ł");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(page("declared.htm"), c.page);
+        open(page("declared.htm"));
+        select(QString::fromLatin1(c.declared));
+        type(QString::fromLatin1(c.declares));
+        select(QStringLiteral("@"));
+        type(QString::fromUtf8("ł"));
+
+        // The preview copy is read as the page now declares, as the saved page will be.
+        form.cmdviewnosave->click();
+        EXPECT_TRUE(waitUntil(form.Wbrtest->page(),
+                              QStringLiteral("document.getElementById('p') && "
+                                             "document.getElementById('p').textContent == '%1'")
+                                  .arg(shown),
+                              30000));
+        form.Cmdviewsave->click();
+
+        EXPECT_EQ(contents(page("declared.htm")), c.saved);
+        EXPECT_EQ(iconvReadsAsUtf8(page("declared.htm")), c.utf8);
+        ASSERT_TRUE(showsSoon(page("declared.htm")));
+        EXPECT_EQ(inPane(QStringLiteral("declared"), QStringLiteral("document.getElementById('p').textContent"))
+                      .toString(),
+                  shown);
+        // Saved again, the page stays in its new encoding.
+        form.CmdSave->click();
+        EXPECT_EQ(contents(page("declared.htm")), c.saved);
     }
     EXPECT_TRUE(messages.empty());
 }
