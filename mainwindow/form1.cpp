@@ -18,6 +18,7 @@
 #include "pagefile.h"
 #include "pagesaver.h"
 #include "pagetexts.h"
+#include "rawbytes.h"
 #include "recoverykeeper.h"
 
 #include <QApplication>
@@ -286,7 +287,7 @@ void Form1::CmdTutorial_Click()
 
 void Form1::CmdPrint_Click()
 {
-    if (const auto failure = CodePrinter::print(Txthtml->wholeText()))
+    if (const auto failure = CodePrinter::print(RawBytes::shown(Txthtml->wholeText())))
         MsgBox->inform(tr("The code could not be printed.\n\n%1").arg(*failure));
 }
 

@@ -126,3 +126,24 @@ TEST(PageCodec, FindsTheFirstCharacterItCannotHoldWithItsLineAndItsEscape)
         EXPECT_EQ(found->writtenAs, QString::fromLatin1(c.writtenAs));
     }
 }
+
+TEST(RawBytes, ReadAsTheCodeBoxShowsThem)
+{
+    const auto raw = [](unsigned char byte) { return RawBytes::character(byte); };
+    const QString emoji = QString::fromUtf8("😀");
+    struct Case {
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QStringLiteral("<P>plain</P>"), QStringLiteral("<P>plain</P>")},
+        {QStringLiteral("caf") + raw(0xE9), QStringLiteral("cafxE9")},
+        {raw(0x00) + raw(0x0A) + raw(0xFF), QStringLiteral("x00x0AxFF")},
+        {emoji + raw(0x80) + emoji, emoji + QStringLiteral("x80") + emoji},
+        // A surrogate on its own is no raw byte, whatever follows it.
+        {QString(QChar(0xDBFF)) + QStringLiteral("A"), QString(QChar(0xDBFF)) + QStringLiteral("A")},
+        {QString(QChar(0xDBFF)), QString(QChar(0xDBFF))},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RawBytes::shown(c.text), c.shown) << c.shown.toStdString();
+}

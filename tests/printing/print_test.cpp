@@ -2,6 +2,7 @@
 #include "codebox.h"
 #include "form1.h"
 #include "programfolder.h"
+#include "rawbytes.h"
 #include "scriptedperson.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,17 @@ TEST_F(PrintToPdf, ALongCodeRunsOnOverSeveralPages)
     ASSERT_FALSE(pdf.isEmpty()) << "no PDF came out of the printer";
     EXPECT_GE(pageCount(pdf), 3);
     expectEveryLineInOrder(output(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}), code);
+}
+
+TEST_F(PrintToPdf, BytesThePagesEncodingDoesNotReadArePrintedAsTheBoxShowsThem)
+{
+    const QString code = QStringLiteral("<P>caf") + RawBytes::character(0xE9) + QStringLiteral(" ") +
+                         RawBytes::character(0x81) + QStringLiteral("</P>");
+
+    const QString pdf = printAndWait(code);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF came out of the printer";
+    const QString printed = output(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(printed.contains(QStringLiteral("<P>cafxE9 x81</P>"))) << printed.toStdString();
 }
 
 TEST_F(PrintToPdf, APrinterThatRefusesTheJobIsReportedAndNothingChanges)
