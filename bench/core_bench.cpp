@@ -86,7 +86,8 @@ void Core_WritePage(benchmark::State& state, const Page& page)
     PageOnDisk disk(page.bytes);
     const QString text = PageBytes::decode(page.bytes).text;
     for (auto _ : state) {
-        if (PageFile::write(disk.path, text, page.encoding))
+        // As every save does, the encoding is the one the text now declares.
+        if (PageFile::write(disk.path, text, PageBytes::encodingToWrite(text, page.encoding)))
             state.SkipWithError("the page could not be written");
     }
     state.SetBytesProcessed(state.iterations() * pageSize);
