@@ -23,7 +23,9 @@
   const selectAllInDocument = Document.prototype.querySelectorAll;
   const listLength = getter(NodeList, 'length');
   const listItem = NodeList.prototype.item;
-  const addedNodes = getter(MutationRecord, 'addedNodes');
+  const byTagName = Document.prototype.getElementsByTagName;
+  const collectionLength = getter(HTMLCollection, 'length');
+  const collectionItem = HTMLCollection.prototype.item;
   const Observer = MutationObserver;
   const observe = MutationObserver.prototype.observe;
   const Seen = WeakSet;
@@ -68,11 +70,14 @@
     fenceFramesIn(node, selectAll);
   };
   const onEvent = event => fenceElement(event.target);
-  const onRecords = records => {
-    for (let i = 0; i < records.length; ++i) {
-      const nodes = apply(addedNodes, records[i], []);
-      for (let j = 0, n = apply(listLength, nodes, []); j < n; ++j)
-        fenceElement(apply(listItem, nodes, [j]));
+  // The frames of a document as it changes. Looking at these, not at every node the parser adds,
+  // keeps a long page's parse cheap: touching each node left the renderer some 25 MB larger, for
+  // good, after 500 previews of a 50000-byte page.
+  const framesOf = doc => [apply(byTagName, doc, ['iframe']), apply(byTagName, doc, ['frame'])];
+  const fenceFramesOf = frames => {
+    for (let i = 0; i < frames.length; ++i) {
+      for (let j = 0, n = apply(collectionLength, frames[i], []); j < n; ++j)
+        fenceFrame(apply(collectionItem, frames[i], [j]));
     }
   };
   // Opening a document anew drops its listeners, and writing may put frames into it.
@@ -109,7 +114,8 @@
     }
     if (!apply(seen, observedDocuments, [doc])) {
       apply(see, observedDocuments, [doc]);
-      apply(observe, new Observer(onRecords), [doc, {childList: true, subtree: true}]);
+      const frames = framesOf(doc);
+      apply(observe, new Observer(() => fenceFramesOf(frames)), [doc, {childList: true, subtree: true}]);
     }
   };
   fence(window);
