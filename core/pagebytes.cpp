@@ -5,6 +5,7 @@
 #include "pagecodec.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace PageBytes {
 namespace {
@@ -33,6 +34,17 @@ bool isUtf8BeyondAscii(QByteArrayView bytes)
     return std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }) && bytes.isValidUtf8();
 }
 
+// The encoding a declaration in the first bytes makes a browser read them in. One that no
+// converter here knows is read as windows-1252, as the browser pane reads it, and every byte is
+// kept as it is.
+std::optional<QString> declaredIn(QByteArrayView bytes)
+{
+    const auto declared = EncodingPrescan::prescan(bytes);
+    if (!declared)
+        return std::nullopt;
+    return EncodingLabels::isSupported(declared->encoding) ? declared->encoding : PageEncoding().name;
+}
+
 }  // namespace
 
 PageEncoding encodingOf(QByteArrayView bytes)
@@ -45,11 +57,8 @@ PageEncoding encodingOf(QByteArrayView bytes)
             return encoding;
         }
     }
-    if (const auto declared = EncodingPrescan::prescan(bytes)) {
-        // A declared encoding that no converter here knows is read as windows-1252, as the browser
-        // pane reads it, and every byte is kept as it is.
-        if (EncodingLabels::isSupported(declared->encoding))
-            encoding.name = declared->encoding;
+    if (const auto declared = declaredIn(bytes)) {
+        encoding.name = *declared;
         return encoding;
     }
     if (isUtf8BeyondAscii(bytes))
@@ -65,8 +74,8 @@ PageEncoding encodingToWrite(QStringView text, const PageEncoding& document)
     // a browser looks at.
     const QByteArray start = PageCodec(document.name).encode(text.first(std::min(text.size(), EncodingPrescan::length)));
     PageEncoding encoding = document;
-    if (const auto declared = EncodingPrescan::prescan(start))
-        encoding.name = EncodingLabels::isSupported(declared->encoding) ? declared->encoding : PageEncoding().name;
+    if (const auto declared = declaredIn(start))
+        encoding.name = *declared;
     else if (document.name != QLatin1StringView("UTF-8"))
         encoding.name = PageEncoding().name;
     return encoding;

@@ -13,10 +13,10 @@
 
 namespace {
 
-QByteArray contentType(const QString& path)
+QByteArray contentType(const QString& path, PagePolicy::Kind kind)
 {
     const QMimeDatabase types;
-    switch (PagePolicy::kindOfName(path)) {
+    switch (kind) {
     case PagePolicy::Kind::Page:
         return path.endsWith(QLatin1String("xhtml"), Qt::CaseInsensitive) ? "application/xhtml+xml" : "text/html";
     case PagePolicy::Kind::StyleSheet:
@@ -88,8 +88,9 @@ void LocalFiles::requestStarted(QWebEngineUrlRequestJob* job)
         job->fail(QWebEngineUrlRequestJob::UrlNotFound);
         return;
     }
-    QByteArray type = contentType(path);
-    if (pageCharset && PagePolicy::kindOfName(path) == PagePolicy::Kind::Page) {
+    const PagePolicy::Kind kind = PagePolicy::kindOfName(path);
+    QByteArray type = contentType(path, kind);
+    if (pageCharset && kind == PagePolicy::Kind::Page) {
         // The encoding comes from the whole page, as pages are read in the code box.
         auto* page = new QBuffer(job);
         page->setData(file->readAll());
