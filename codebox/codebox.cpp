@@ -1,6 +1,7 @@
 #include "codebox.h"
 
 #include "pagelexer.h"
+#include "rawbytes.h"
 
 #include <Qsci/qscicommandset.h>
 
@@ -87,9 +88,8 @@ CodeBox::~CodeBox()
 void CodeBox::showRawBytes()
 {
     for (int byte = 0; byte < 256; ++byte) {
-        const char32_t rawByte = 0x10FE00 + byte;
-        const QByteArray character = QString::fromUcs4(&rawByte, 1).toUtf8();
-        const QByteArray shown = QByteArray("x") + QByteArray::number(byte, 16).toUpper().rightJustified(2, '0');
+        const QByteArray character = RawBytes::character(static_cast<unsigned char>(byte)).toUtf8();
+        const QByteArray shown = RawBytes::name(static_cast<unsigned char>(byte)).toLatin1();
         SendScintilla(SCI_SETREPRESENTATION, character.constData(), shown.constData());
     }
 }

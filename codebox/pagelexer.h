@@ -1,5 +1,7 @@
 #pragma once
 
+#include "codecolours.h"
+
 #include <Qsci/qscilexerhtml.h>
 
 class QsciScintilla;
@@ -15,11 +17,9 @@ public:
     // Becomes the box's lexer; the box owns it.
     explicit PageLexer(QsciScintilla* box);
 
+    using Role = CodeColours::Role;
     // What a style shows, and so the colour it is given.
-    enum class Role { Text, Tag, Unknown, Attribute, Value, Comment, Entity, Keyword, Number };
     static Role roleOf(int style);
-    // The role's colour on paper of the palette's base colour, with the contrast body text needs.
-    static QColor colour(Role role, const QPalette& palette);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

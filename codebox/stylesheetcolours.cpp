@@ -1,6 +1,6 @@
 #include "stylesheetcolours.h"
 
-#include "pagelexer.h"
+#include "codecolours.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-using Role = PageLexer::Role;
+using CodeColours::Role;
 
 long send(QsciScintilla* box, unsigned int message, long wParam = 0, long lParam = 0)
 {
@@ -149,7 +149,7 @@ void StyleSheetColours::follow(const QPalette& palette)
 {
     for (Role role : roles)
         box->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, static_cast<unsigned long>(indicatorOf(role)),
-                           PageLexer::colour(role, palette));
+                           CodeColours::colour(role, palette));
 }
 
 void StyleSheetColours::colourShownLines()

@@ -33,6 +33,9 @@ inline int byteAt(QStringView text, qsizetype index)
     return low >= 0xDE00 && low <= 0xDEFF ? int(low - 0xDE00) : -1;
 }
 
+// How the code box and a printout show the raw byte: "xE9" for 0xE9.
+QString name(unsigned char byte);
+
 // The text with each raw byte as the code box shows it, "xE9" for 0xE9: for a printout.
 QString shown(QStringView text);
 

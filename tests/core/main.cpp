@@ -1,3 +1,4 @@
+#include "testresult.h"
 #include "unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -11,5 +12,5 @@ int main(int argc, char** argv)
         return 1;
     }
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testResult(RUN_ALL_TESTS());
 }

@@ -146,7 +146,7 @@ framesRead(['textframe', 'folderframe', 'bankframe', 'absoluteframe', 'linkframe
                             "bankframe", "absoluteframe", "linkframe", "object", "embed"});
     EXPECT_FALSE(evaluate(shown.page(), QStringLiteral("document.documentElement.outerHTML")).toString().contains(QStringLiteral("SECRET")));
     // The framed page itself shows: it is only closed to the page around it.
-    EXPECT_EQ(shown.colourOf(QStringLiteral("bankframe")), QColor(0, 128, 0));
+    EXPECT_TRUE(shown.drawnIn(QStringLiteral("bankframe"), QColor(0, 128, 0)));
 }
 
 class HostileStyleSheet : public HostilePage, public testing::WithParamInterface<const char*> {};
@@ -201,7 +201,7 @@ framesRead(['textframe']);
     EXPECT_GT(evaluate(shown.page(), QStringLiteral("document.getElementById('picture').naturalWidth")).toInt(), 0);
 }
 
-// What this engine leaves open, as host/README.md says: it taints no canvas and hides no style
+// What this engine leaves open, as pane/README.md says: it taints no canvas and hides no style
 // sheet rule for an answer of the program's own scheme, and a picture or style sheet asked for in
 // CORS mode from a server on the person's machine that allows every origin is the page's to read.
 TEST_F(HostilePage, SeesThePixelsAndRulesOfWhatItShows)

@@ -1,6 +1,7 @@
 #include "windowtests.h"
 
 #include "browserpane.h"
+#include "testresult.h"
 #include "unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -30,5 +31,5 @@ int runWindowTests(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testResult(RUN_ALL_TESTS());
 }
