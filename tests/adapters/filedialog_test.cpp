@@ -1,4 +1,5 @@
 #include "filedialog.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -104,8 +105,8 @@ TEST(FileDialog, TheOpenDialogListsHtmlPagesOfEveryEndingUnderItsCaption)
             };
             // The folder is read in the background; a name that should not be listed would come
             // along with the others.
-            EXPECT_TRUE(QTest::qWaitFor([&] { return names() == expected; }));
-            QTest::qWait(100);
+            EXPECT_TRUE(waitFor([&] { return names() == expected; }));
+            pause(100);
             listed = names();
             shown->reject();
         });

@@ -4,6 +4,7 @@
 #include "frmsplash.h"
 #include "pagefile.h"
 #include "programfolder.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST(Splash, StandsFixedInTheMiddleOfTheScreenWithoutTitleButtons)
     ProgramFolder folder;
     std::unique_ptr<Form1> form;
     QPointer<frmSplash> splash = new frmSplash(form, folder.path());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(splash));
+    ASSERT_TRUE(windowExposed(splash));
     QWindow* window = splash->windowHandle();
     const QSize size(7590 / 15, 4710 / 15);
     EXPECT_EQ(window->geometry().size(), size);
@@ -143,7 +144,7 @@ TEST(Splash, LoadsTheMainWindowHiddenAndHandsOverOnceWhenItsTimerFires)
     // The test fires the timer itself once it has looked, however long the loading takes here.
     splash->Timer1->stop();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form != nullptr; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return form != nullptr; }, 30000));
     EXPECT_TRUE(splash->isVisible());
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(form->testAttribute(Qt::WA_WState_Created));  // ready to be shown at once
@@ -152,7 +153,7 @@ TEST(Splash, LoadsTheMainWindowHiddenAndHandsOverOnceWhenItsTimerFires)
     EXPECT_TRUE(form->Txthtml->wholeText().isEmpty());
     // The start page is loading while the splash still shows.
     const QUrl start = QUrl::fromLocalFile(PageFile::startPagePath(folder.path()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Wbrtest->url() == start; }, 30000));
+    EXPECT_TRUE(waitFor([&] { return form->Wbrtest->url() == start; }, 30000));
 
     // A click or a key on the splash does not hand over.
     QTest::mouseClick(splash, Qt::LeftButton);
@@ -162,7 +163,7 @@ TEST(Splash, LoadsTheMainWindowHiddenAndHandsOverOnceWhenItsTimerFires)
 
     const QPointer<QTimer> timer = splash->Timer1;
     QMetaObject::invokeMethod(timer, "timeout");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return splash.isNull(); }, 30000));
     EXPECT_TRUE(form->isVisible());
 
     // Nothing fires again: the timer went with the splash, and the main window is the one window

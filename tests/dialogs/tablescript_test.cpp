@@ -5,6 +5,7 @@
 #include "formlayout.h"
 #include "programfolder.h"
 #include "sizablewindow.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(windowActive(&form));
     }
 
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -111,10 +112,10 @@ TEST_F(TableScriptTest, DialogsAreLaidOutAsDesigned)
 TEST_F(TableScriptTest, BothDialogsAreSizable)
 {
     Form2* table = openTable();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(table));
+    ASSERT_TRUE(windowExposed(table));
     expectSizableWithTitleButtons(table);
     Form4* script = openScript();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(script));
+    ASSERT_TRUE(windowExposed(script));
     expectSizableWithTitleButtons(script);
 }
 
@@ -122,7 +123,7 @@ TEST_F(TableScriptTest, BothDialogsKeepEveryControlWhereItIsWhenResizedAndArePla
 {
     for (QWidget* dialog : std::initializer_list<QWidget*>{openTable(), openScript()}) {
         SCOPED_TRACE(dialog->objectName().toStdString());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        ASSERT_TRUE(windowExposed(dialog));
         // The program never places them itself: where they open is the window system's choice.
         EXPECT_FALSE(dialog->testAttribute(Qt::WA_Moved));
 
@@ -190,24 +191,24 @@ TEST_F(TableScriptTest, CancelAndEscAddNothing)
 
         Form2* table = openTable();
         table->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == table; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == table; }, 5000));
         table->txttable->setFocus();
         if (c.escape)
             QTest::keyClick(table->txttable, Qt::Key_Escape);
         else
             click(table->CmdCancel);
         // A key press shows the button going down and up before it acts.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !table->isVisible(); }, 2000));
+        EXPECT_TRUE(waitFor([&] { return !table->isVisible(); }, 2000));
 
         Form4* script = openScript();
         script->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == script; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == script; }, 5000));
         script->TxtScript->setFocus();
         if (c.escape)
             QTest::keyClick(script->TxtScript, Qt::Key_Escape);
         else
             click(script->CmdCancel);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !script->isVisible(); }, 2000));
+        EXPECT_TRUE(waitFor([&] { return !script->isVisible(); }, 2000));
         EXPECT_TRUE(script->TxtScript->wholeText().isEmpty());
 
         EXPECT_EQ(form.Txthtml->wholeText(), QStringLiteral("page"));

@@ -12,6 +12,7 @@
 #include "pagetexts.h"
 #include "programfolder.h"
 #include "scriptedperson.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,7 @@ public:
 
     bool showsSoon(const QString& path) const
     {
-        return QTest::qWaitFor([&] { return form.Wbrtest->url() == QUrl::fromLocalFile(path); }, 10000);
+        return waitFor([&] { return form.Wbrtest->url() == QUrl::fromLocalFile(path); }, 10000);
     }
 
     void open(const QString& path)

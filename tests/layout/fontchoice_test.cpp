@@ -5,6 +5,7 @@
 #include "frmfind.h"
 #include "frmsplash.h"
 #include "programfolder.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ struct Windows {
         for (QWidget* window : {static_cast<QWidget*>(form1.get()), static_cast<QWidget*>(form2.get()),
                                 static_cast<QWidget*>(form4.get()), static_cast<QWidget*>(find.get())}) {
             window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+            EXPECT_TRUE(windowExposed(window));
         }
     }
 

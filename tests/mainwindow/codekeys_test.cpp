@@ -5,6 +5,7 @@
 #include "formlayout.h"
 #include "linedialog.h"
 #include "programfolder.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ protected:
     void SetUp() override
     {
         form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(windowActive(&form));
         form.CmdNew->click();
         focus(form.Txthtml);
     }
@@ -38,9 +39,9 @@ protected:
     static void focus(QWidget* widget)
     {
         widget->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(widget->window()));
+        ASSERT_TRUE(windowActive(widget->window()));
         widget->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == widget; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == widget; }, 5000));
     }
 
     // A key as the window system delivers it, to the window that is active, with the text the

@@ -128,7 +128,7 @@ protected:
     void SetUp() override
     {
         form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(windowActive(&form));
         form.CmdNew->click();
         form.CmdTable->click();
         form.CmdScript->click();
@@ -141,7 +141,7 @@ protected:
     {
         QApplication::setPalette(palette);
         // The application hands a new palette on to its windows through their event queues.
-        return QTest::qWaitFor([&] { return form.Txthtml->palette() == palette; });
+        return waitFor([&] { return form.Txthtml->palette() == palette; });
     }
 
     ProgramFolder folder;

@@ -49,7 +49,7 @@ protected:
             return answer;
         });
         form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(windowActive(&form));
         form.CmdNew->click();
     }
 
@@ -363,14 +363,14 @@ TEST_F(Encodings, TheTableAndScriptWindowsWriteThePagesLineEnd)
         form.Txthtml->setCursorPosition(1, 0);
 
         form.CmdTable->click();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.TableDialog));
+        ASSERT_TRUE(windowActive(form.TableDialog));
         form.TableDialog->cndtrtag->click();
         form.TableDialog->txttable->setFocus();
         QTest::keyClick(form.TableDialog->windowHandle(), Qt::Key_Return);
         const QString table = form.TableDialog->txttable->wholeText();
         form.TableDialog->Cmdadd->click();
         form.CmdScript->click();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.ScriptDialog));
+        ASSERT_TRUE(windowActive(form.ScriptDialog));
         const QString script = form.ScriptDialog->TxtScript->wholeText();
         form.ScriptDialog->Cmdadd->click();
         form.CmdSave->click();
@@ -464,7 +464,7 @@ TEST_F(Encodings, UndoNeverBringsAnotherDocumentBack)
     form.TableDialog->txttable->insertAtCaret(QStringLiteral("<TR>typed</TR>"));
     form.TableDialog->CmdCancel->click();
     form.CmdTable->click();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.TableDialog));
+    ASSERT_TRUE(windowActive(form.TableDialog));
     form.TableDialog->txttable->setFocus();
     QTest::keyClick(form.TableDialog->windowHandle(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(form.TableDialog->txttable->wholeText(), PageTexts::tableSkeleton());

@@ -8,6 +8,7 @@
 #include "programfolder.h"
 #include "scriptedperson.h"
 #include "testfiles.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -92,13 +93,13 @@ public:
     // The pane takes up a new address a little after Navigate returns.
     bool showsSoon(const QString& path) const
     {
-        return QTest::qWaitFor([&] { return form.Wbrtest->url() == fileUrl(path); }, 10000);
+        return waitFor([&] { return form.Wbrtest->url() == fileUrl(path); }, 10000);
     }
 
     // Waits until the engine has loaded a page with this title.
     bool titleSoon(const QString& title) const
     {
-        return QTest::qWaitFor([&] { return form.Wbrtest->title() == title; }, 30000);
+        return waitFor([&] { return form.Wbrtest->title() == title; }, 30000);
     }
 
     QVariant evaluate(const QString& script)
@@ -109,7 +110,7 @@ public:
             result = value;
             done = true;
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+        EXPECT_TRUE(waitFor([&] { return done; }, 30000));
         return result;
     }
 
@@ -162,13 +163,19 @@ TEST(FileCommands, NewAfterAPageWithALongLineScrollsNoWiderThanTheTemplate)
     e.form.show();
     e.form.CmdNew->click();
     QScrollBar* across = e.form.Txthtml->horizontalScrollBar();
+    // The box widens its scroll range as it draws the lines, in passes of the event loop.
+    const auto scrollsWiderThan = [&](int range) {
+        return waitFor([&] {
+            e.form.Txthtml->grab();
+            return across->maximum() > range;
+        });
+    };
     e.form.Txthtml->grab();
     const int templateRange = across->maximum();
 
     put(e.page("wide.htm"), "<HTML>" + QByteArray(5000, 'w') + "</HTML>");
     e.open(e.page("wide.htm"));
-    e.form.Txthtml->grab();
-    ASSERT_GT(across->maximum(), 10 * e.form.Txthtml->width());
+    ASSERT_TRUE(scrollsWiderThan(10 * e.form.Txthtml->width()));
     across->setValue(across->maximum());
 
     e.form.CmdNew->click();
@@ -178,8 +185,7 @@ TEST(FileCommands, NewAfterAPageWithALongLineScrollsNoWiderThanTheTemplate)
 
     // And it follows the page's longest line again from there.
     e.form.Txthtml->insertAtCaret(QString(3000, QLatin1Char('n')));
-    e.form.Txthtml->grab();
-    EXPECT_GT(across->maximum(), 5 * e.form.Txthtml->width());
+    EXPECT_TRUE(scrollsWiderThan(5 * e.form.Txthtml->width()));
 }
 
 TEST(FileCommands, SaveAfterNewAsksOnceAndTheNextSaveWritesWithoutAsking)

@@ -7,6 +7,7 @@
 #include "frmfind.h"
 #include "messagebox.h"
 #include "programfolder.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ protected:
             return true;
         });
         form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(windowActive(&form));
         form.CmdNew->click();
         form.CmdOpen->click();
         page = form.Txthtml->wholeText();
@@ -72,9 +73,9 @@ protected:
     static void focus(QWidget* widget)
     {
         widget->window()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(widget->window()));
+        ASSERT_TRUE(windowActive(widget->window()));
         widget->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == widget; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == widget; }, 5000));
     }
 
     // A key as the window system delivers it, to the window that is active.
@@ -90,7 +91,7 @@ protected:
         auto* find = form.findChild<frmFind*>();
         EXPECT_NE(find, nullptr);
         if (find) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(find));
+            EXPECT_TRUE(windowActive(find));
         }
         return find;
     }
@@ -284,7 +285,7 @@ TEST_F(FindTest, ReplaceAllIsOneUndoStepAndSaysHowManyItReplaced)
     EXPECT_EQ(find->lblStatus->text(), QStringLiteral("Replaced 1 match."));
 
     press(Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form.Txthtml; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == form.Txthtml; }, 5000));
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(form.Txthtml->wholeText(), replaced);
     press(Qt::Key_Z, Qt::ControlModifier);
@@ -308,7 +309,7 @@ TEST_F(FindTest, CtrlFTakesASelectionOnOneLineAndEscGivesTheFocusBackWithTheMatc
     QTest::keyClick(find->TxtFind, Qt::Key_Return);
     EXPECT_EQ(form.Txthtml->selectedRange().start, page.indexOf(QStringLiteral("Café")));
     press(Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form.Txthtml; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == form.Txthtml; }, 5000));
     EXPECT_FALSE(find->isVisible());
     EXPECT_EQ(selected(form.Txthtml), QStringLiteral("Café"));
 
@@ -318,7 +319,7 @@ TEST_F(FindTest, CtrlFTakesASelectionOnOneLineAndEscGivesTheFocusBackWithTheMatc
     EXPECT_EQ(openFind(), find);
     EXPECT_EQ(find->TxtFind->text(), QStringLiteral("café"));
     click(find->CmdClose);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form.Txthtml; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == form.Txthtml; }, 5000));
     EXPECT_EQ(form.findChildren<frmFind*>().size(), 1);
 }
 
@@ -328,11 +329,11 @@ TEST_F(FindTest, F3AndShiftF3FindAgainWithTheWindowClosedAndSayBesideTheCaretWha
     press(Qt::Key_F3);
     auto* find = form.findChild<frmFind*>();
     ASSERT_NE(find, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(find));
+    ASSERT_TRUE(windowActive(find));
     EXPECT_EQ(QApplication::focusWidget(), find->TxtFind);
     lookFor(find, QStringLiteral("bold"), {.wholeWord = true});
     press(Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form.Txthtml; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == form.Txthtml; }, 5000));
 
     form.Txthtml->selectRange({0, 0});
     for (const char* match : {"Bold", "bold", "BOLD"}) {
@@ -347,7 +348,7 @@ TEST_F(FindTest, F3AndShiftF3FindAgainWithTheWindowClosedAndSayBesideTheCaretWha
     press(Qt::Key_F3);
     press(Qt::Key_F3);
     EXPECT_EQ(selected(form.Txthtml), QStringLiteral("Bold"));
-    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_TRUE(waitFor([] { return QToolTip::isVisible(); }, 2000));
     EXPECT_EQ(QToolTip::text(), QStringLiteral("Passed the end; found again from the start."));
 
     find->TxtFind->setText(QStringLiteral("missing"));
@@ -389,7 +390,7 @@ TEST_F(FindTest, EachCodeBoxIsSearchedOnItsOwn)
             EXPECT_EQ(b.box->wholeText(), QString::fromLatin1(b.replaced));
         }
         press(Qt::Key_Escape);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == b.box; }, 5000));
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == b.box; }, 5000));
         if (b.replaced) {
             press(Qt::Key_Z, Qt::ControlModifier);
             EXPECT_EQ(b.box->wholeText(), before);

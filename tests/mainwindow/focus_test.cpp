@@ -91,7 +91,7 @@ protected:
     void SetUp() override
     {
         form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(windowActive(&form));
         form.CmdNew->click();
         show(QByteArrayLiteral("<HTML><BODY><P>Nothing here takes the focus.</P></BODY></HTML>"));
     }
@@ -134,7 +134,7 @@ TEST_F(Focus, TheHiddenCodeBoxIsPassedOver)
 {
     Form1 started{folder.path()};
     started.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&started));
+    ASSERT_TRUE(windowActive(&started));
     started.CmdNew->setFocus(Qt::OtherFocusReason);
     EXPECT_EQ(tab(form1Order), QStringLiteral("CMDlinkTag"));
     EXPECT_EQ(backTab(form1Order), QStringLiteral("CmdNew"));
@@ -254,7 +254,7 @@ TEST_F(Focus, TheTableAndScriptWindowsGoFromTheirBoxToTheLastButtonAndRound)
     for (const Window& window : windows) {
         SCOPED_TRACE(window.order.first().toStdString());
         window.opener->click();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+        ASSERT_TRUE(windowActive(window.window()));
         ASSERT_TRUE(waitFor([&] { return holder(window.order) == window.order.first(); }, 5000))
             << "the box holds the focus when the window opens";
         const QString skeleton = window.box()->wholeText();

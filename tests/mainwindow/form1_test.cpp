@@ -4,6 +4,7 @@
 #include "pagefile.h"
 #include "programfolder.h"
 #include "sizablewindow.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,7 @@ TEST_F(Form1Test, FocusFollowsTheDesignedOrderFromViewBelowAndSaveFile)
     EXPECT_GE(expected.size(), 22);  // every button, the combo box and the code box
 
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_TRUE(windowActive(&form));
     EXPECT_EQ(QApplication::focusWidget(), first);
 }
 
@@ -159,7 +160,7 @@ TEST_F(Form1Test, LoadingShowsTheStartPageAndHidesTheEmptyCodeBox)
     EXPECT_TRUE(form.Txthtml->isHidden());
     EXPECT_TRUE(form.Txthtml->wholeText().isEmpty());
     const QUrl start = QUrl::fromLocalFile(PageFile::startPagePath(folder.path()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Wbrtest->url() == start; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return form.Wbrtest->url() == start; }, 10000));
 
     form.show();
     EXPECT_FALSE(form.Txthtml->isVisible());
@@ -187,7 +188,7 @@ TEST_F(Form1Test, EnlargingTheWindowLeavesEveryControlWhereItWas)
 TEST_F(Form1Test, OpensAtItsPlaceOnTheScreenAsASizableWindow)
 {
     form.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_TRUE(windowExposed(&form));
     // The place is the outer corner of the window's frame, as the window system was given it.
     const QPoint place(900 / 15, 855 / 15);
     QWindow* window = form.windowHandle();

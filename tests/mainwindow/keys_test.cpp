@@ -8,6 +8,7 @@
 #include "programfolder.h"
 #include "scriptedperson.h"
 #include "testfiles.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +50,9 @@ protected:
     void SetUp() override
     {
         form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(windowActive(&form));
         form.CmdNew->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form.Wbrtest->focusProxy() != nullptr; }, 30000));
+        ASSERT_TRUE(waitFor([&] { return form.Wbrtest->focusProxy() != nullptr; }, 30000));
         for (QPushButton* button : form.findChildren<QPushButton*>())
             clicks[button->objectName()] = std::make_unique<QSignalSpy>(button, &QPushButton::clicked);
     }
@@ -80,12 +81,12 @@ protected:
     void focus(QWidget* widget)
     {
         widget->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == widget; }));
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == widget; }));
     }
 
     bool paneShowsSoon(const QString& path)
     {
-        return QTest::qWaitFor([&] { return form.Wbrtest->url() == fileUrl(path); }, 10000);
+        return waitFor([&] { return form.Wbrtest->url() == fileUrl(path); }, 10000);
     }
 
     ProgramFolder folder;
@@ -192,7 +193,7 @@ TEST_F(Keys, TheKeysBelongToTheMainWindowOnly)
     form.CmdTable->click();
     Form2* table = form.TableDialog;
     table->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(table));
+    ASSERT_TRUE(windowActive(table));
     focus(table->txttable);
     forgetClicks();
     for (const ButtonKey& buttonKey : buttonKeys)

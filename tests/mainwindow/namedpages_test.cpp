@@ -10,6 +10,7 @@
 #include "programfolder.h"
 #include "scriptedperson.h"
 #include "testfiles.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ void expectOpenedAsOpenDoes(Form1* form, ScriptedPerson& person, const QString& 
     const QString preview = PageFile::previewCopyPath(folder);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrakite - ") + path);
     EXPECT_EQ(form->Txthtml->wholeText(), Cp1252Codec::decode(bytes));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Wbrtest->url() == fileUrl(preview); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return form->Wbrtest->url() == fileUrl(preview); }, 10000));
     EXPECT_EQ(contents(preview), bytes + "\r\n");
 
     const std::size_t asked = person.asked.size();
@@ -90,8 +91,8 @@ protected:
     void SetUp() override
     {
         form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form.Wbrtest->focusProxy() != nullptr; }, 30000));
+        ASSERT_TRUE(windowActive(&form));
+        ASSERT_TRUE(waitFor([&] { return form.Wbrtest->focusProxy() != nullptr; }, 30000));
     }
 
     ProgramFolder folder;
@@ -113,20 +114,20 @@ TEST(CommandLinePages, TheFirstOpensAfterTheHandOverAndTheOthersAreNamedInOneMes
     QPointer<frmSplash> splash = new frmSplash(mainWindow, folder.path(), {first, second, missing});
     // The hand-over waits for the test, which fires the splash's timer itself.
     splash->Timer1->stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow != nullptr; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return mainWindow != nullptr; }, 30000));
     Form1* form = mainWindow.get();
     ScriptedPerson person(*form);
 
     // Nothing opens while the splash shows: the pane loads the start page.
     const QUrl start = fileUrl(PageFile::startPagePath(folder.path()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Wbrtest->url() == start; }, 30000));
+    EXPECT_TRUE(waitFor([&] { return form->Wbrtest->url() == start; }, 30000));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrakite"));
     EXPECT_FALSE(QFile::exists(PageFile::previewCopyPath(folder.path())));
     QMetaObject::invokeMethod(splash->Timer1, "timeout");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 30000));
+    ASSERT_TRUE(waitFor([&] { return splash.isNull(); }, 30000));
     EXPECT_TRUE(form->isVisible());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !person.messages.empty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !person.messages.empty(); }, 5000));
     ASSERT_EQ(person.messages.size(), 1u);
     const QString named = person.messages[0].text;
     EXPECT_TRUE(named.contains(QDir::toNativeSeparators(second)));
@@ -146,18 +147,18 @@ TEST(CommandLinePages, APageOverTheSizeLimitGetsTheSizeMessageAndChangesNothing)
     QPointer<frmSplash> splash = new frmSplash(mainWindow, folder.path(), {large});
     // The hand-over, without the rest of the five seconds.
     splash->Timer1->stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow != nullptr; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return mainWindow != nullptr; }, 30000));
     Form1* form = mainWindow.get();
     ScriptedPerson person(*form);
     QMetaObject::invokeMethod(splash->Timer1, "timeout");
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !person.messages.empty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !person.messages.empty(); }, 5000));
     EXPECT_EQ(person.messageTexts(), QStringList{QStringLiteral("The file is too large to open.")});
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrakite"));
     EXPECT_EQ(form->Txthtml->wholeText(), QString());
     EXPECT_TRUE(form->Txthtml->isHidden());
     const QUrl start = fileUrl(PageFile::startPagePath(folder.path()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->Wbrtest->url() == start; }, 10000));
+    EXPECT_TRUE(waitFor([&] { return form->Wbrtest->url() == start; }, 10000));
     EXPECT_FALSE(QFile::exists(PageFile::previewCopyPath(folder.path())));
     person.answers.push_back(std::nullopt);
     form->CmdOpen->click();

@@ -5,6 +5,7 @@
 #include "programfolder.h"
 #include "scriptedperson.h"
 #include "testfiles.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ protected:
 
     bool paneShows(const QString& path, const QString& title)
     {
-        return QTest::qWaitFor(
+        return waitFor(
             [&] { return form->Wbrtest->url() == QUrl::fromLocalFile(path) && form->Wbrtest->title() == title; },
             30000);
     }
@@ -120,7 +121,7 @@ TEST_F(InstalledProgram, StartAndTutorialPagesAreStillReadFromTheProgramFolder)
     ASSERT_TRUE(paneShows(dataFolderCopy(), QStringLiteral("Shown from the data folder")));
 
     form->CmdTutorial->click();
-    EXPECT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(waitFor(
         [&] { return form->Wbrtest->url() == QUrl::fromLocalFile(folder.file("tutorial.htm")); }, 30000));
 }
 

@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "module1.h"
 #include "programfolder.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ protected:
     {
         Module1::HeadingLevel.reset();
         form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(windowActive(&form));
     }
 
     QPushButton* button(const char* name) { return form.findChild<QPushButton*>(QString::fromLatin1(name)); }
@@ -36,10 +37,10 @@ protected:
     {
         form.CboHtags->showPopup();
         QAbstractItemView* list = form.CboHtags->view();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        ASSERT_TRUE(windowExposed(list->window()));
         const QRect item = list->visualRect(list->model()->index(row, 0));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 2000));
+        ASSERT_TRUE(waitFor([&] { return !list->isVisible(); }, 2000));
     }
 
     long caret() const { return form.Txthtml->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS); }

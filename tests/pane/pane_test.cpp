@@ -89,9 +89,9 @@ QString waitForWholePage(QWebEnginePage* page, const QString& expected)
 void expectDrawn(ShownPane& shown)
 {
     for (const char* id : {"beside", "inner", "up"})
-        EXPECT_EQ(shown.colourOf(QString::fromLatin1(id)), QColor(Qt::darkRed)) << id;
-    EXPECT_EQ(shown.colourOf(QStringLiteral("styled")), QColor(0, 0, 200));
-    EXPECT_EQ(shown.colourOf(QStringLiteral("frame")), QColor(0, 128, 0));
+        EXPECT_TRUE(shown.drawnIn(QString::fromLatin1(id), QColor(Qt::darkRed)));
+    EXPECT_TRUE(shown.drawnIn(QStringLiteral("styled"), QColor(0, 0, 200)));
+    EXPECT_TRUE(shown.drawnIn(QStringLiteral("frame"), QColor(0, 128, 0)));
 }
 
 TEST(PaneShowsAPageWhole, FromBesideBelowAndAboveIt)
@@ -135,7 +135,7 @@ TEST(PaneShowsAPageWhole, ByAbsolutePathsButNotByFileAddresses)
     EXPECT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('path').naturalWidth > 0")));
     pause(300);
     EXPECT_EQ(evaluate(shown.page(), QStringLiteral("document.getElementById('address').naturalWidth")).toInt(), 0);
-    EXPECT_EQ(shown.colourOf(QStringLiteral("path")), QColor(Qt::darkRed));
+    EXPECT_TRUE(shown.drawnIn(QStringLiteral("path"), QColor(Qt::darkRed)));
 }
 
 TEST(PaneShowsALocalPage, UnderAnAddressOfItsOwnForEveryTimeItIsShown)

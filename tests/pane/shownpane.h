@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QSignalSpy>
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <utility>
 
@@ -45,6 +47,16 @@ public:
     QColor colourAt(const QPoint& point) { return pane.grab().toImage().pixelColor(point); }
     // The colour drawn in the middle of an element of the page.
     QColor colourOf(const QString& id) { return colourAt(elementCentre(page(), id)); }
+    // Whether the middle of an element is drawn in the colour: the engine paints a moment after
+    // the page's document is whole, so this waits for it.
+    testing::AssertionResult drawnIn(const QString& id, const QColor& colour)
+    {
+        QColor seen;
+        if (waitFor([&] { return (seen = colourOf(id)) == colour; }, 5000))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << id.toStdString() << " is drawn in " << seen.name().toStdString()
+                                           << ", not in " << colour.name().toStdString();
+    }
 
     BrowserPane pane;
 };

@@ -4,6 +4,7 @@
 #include "programfolder.h"
 #include "rawbytes.h"
 #include "scriptedperson.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ class PrintCode : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !form.Wbrtest->url().isEmpty(); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return !form.Wbrtest->url().isEmpty(); }, 10000));
     }
 
     Seen seen() const
@@ -98,7 +99,7 @@ protected:
         form.CmdPrint->click();
         EXPECT_EQ(person.messageTexts(), QStringList());
         EXPECT_EQ(seen(), beforeClick);
-        const bool done = QTest::qWaitFor(
+        const bool done = waitFor(
             [&] { return output(QStringLiteral("lpstat"), {QStringLiteral("-o")}).isEmpty() && pdfs() != before; },
             120000);
         if (!done)

@@ -15,6 +15,7 @@
 #include "recoverytests.h"
 #include "scriptedperson.h"
 #include "testfiles.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +186,7 @@ TEST(RecoveryKeeper, ADataFolderThatCannotBeWrittenIsSaidOnceAndTheWindowWorksAs
         ReadOnlyFolder readOnly(dataHome.path());
         Editor e;
         e.type(QStringLiteral("x"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !e.person.messages.empty(); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return !e.person.messages.empty(); }, 10000));
         ASSERT_EQ(e.person.messages.size(), 1u);
         EXPECT_TRUE(e.person.messages[0].text.startsWith(
             "Unsaved changes cannot be kept in " + QDir::toNativeSeparators(RecoveryStore::userFolder())))

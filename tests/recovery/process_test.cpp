@@ -3,6 +3,7 @@
 #include "recoverycopy.h"
 #include "recoverytests.h"
 #include "testfiles.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ public:
 std::optional<RecoveryCopy> keptSoon(const QByteArray& start)
 {
     std::optional<RecoveryCopy> kept;
-    const bool found = QTest::qWaitFor([&] {
+    const bool found = waitFor([&] {
         for (const RecoveryCopy& copy : copiesIn(recoveryFolder())) {
             if (copy.text.startsWith(start))
                 kept = copy;

@@ -12,6 +12,7 @@
 #include "recoverytests.h"
 #include "scriptedperson.h"
 #include "testfiles.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ public:
     explicit Start(const QStringList& pages = {})
         : splash(new frmSplash(mainWindow, folder.path(), pages))
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return mainWindow != nullptr; }, 10000));
+        EXPECT_TRUE(waitFor([&] { return mainWindow != nullptr; }, 10000));
         form = mainWindow.get();
         person.emplace(*form);
         EXPECT_TRUE(person->messages.empty()) << "asked before the hand-over";
@@ -50,8 +51,8 @@ public:
     // Lets the event loop turn until the window has done what it does after the hand-over.
     void settle()
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 1000));
-        QTest::qWait(0);
+        EXPECT_TRUE(waitFor([&] { return splash.isNull(); }, 1000));
+        pause(0);
     }
 
     ProgramFolder folder;
@@ -97,7 +98,7 @@ TEST_F(LeftCopy, YesPutsTheDocumentBackAsItWasAfterTheHandOver)
     EXPECT_FALSE(form.Txthtml->isUndoAvailable());
     // Shown in the pane as View Below Without Saving Changes shows it; the page is not written.
     const QString preview = PageFile::previewCopyPath(start.folder.path());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Wbrtest->url() == QUrl::fromLocalFile(preview); }, 10000));
+    EXPECT_TRUE(waitFor([&] { return form.Wbrtest->url() == QUrl::fromLocalFile(preview); }, 10000));
     const QByteArray shown = contents(preview);
     form.cmdviewnosave->click();
     EXPECT_EQ(contents(preview), shown);

@@ -19,6 +19,7 @@
 #include "programfolder.h"
 #include "scriptedperson.h"
 #include "testfiles.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -253,7 +254,7 @@ public:
         }
 
         form.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+        EXPECT_TRUE(windowExposed(&form));
         check(true);
     }
 
@@ -440,9 +441,9 @@ private:
         did("choose heading " + std::to_string(row + 1));
         form.CboHtags->showPopup();
         QAbstractItemView* list = form.CboHtags->view();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        EXPECT_TRUE(windowExposed(list->window()));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 5000));
+        EXPECT_TRUE(waitFor([&] { return !list->isVisible(); }, 5000));
         model.heading = row + 1;
         return true;
     }
@@ -609,7 +610,7 @@ private:
     // focus window and ignores a later request for it, so the main window is asked for first.
     void pressEscape(QWidget* window, QWidget* box)
     {
-        EXPECT_TRUE(QTest::qWaitFor(
+        EXPECT_TRUE(waitFor(
             [&] {
                 if (QApplication::activeWindow() != window) {
                     form.activateWindow();
@@ -621,7 +622,7 @@ private:
         QTest::keyClick(box, Qt::Key_Escape);
         tally["Esc presses"]++;
         // A key press shows the button going down and up before it acts.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+        EXPECT_TRUE(waitFor([&] { return !window->isVisible(); }, 5000));
     }
 
     bool tableButton()
@@ -747,7 +748,7 @@ private:
         const QUrl expected = QUrl::fromLocalFile(model.shown);
         EXPECT_EQ(PageAddress::toFileUrl(form.Wbrtest->page()->requestedUrl()), expected);
         if (settle) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return form.Wbrtest->url() == expected; }, 10000))
+            EXPECT_TRUE(waitFor([&] { return form.Wbrtest->url() == expected; }, 10000))
                 << "the pane shows " << form.Wbrtest->url().toString().toStdString();
         }
     }

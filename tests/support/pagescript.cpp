@@ -1,33 +1,11 @@
 #include "pagescript.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
 #include <memory>
 #include <optional>
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.exit(1);
-    });
-    QTimer::singleShot(timeoutMs, &loop, [&] { loop.exit(0); });
-    poll.start(5);
-    return loop.exec() == 1 || condition();
-}
-
-void pause(int ms)
-{
-    waitFor([] { return false; }, ms);
-}
 
 QVariant evaluate(QWebEnginePage* page, const QString& script, int timeoutMs)
 {

@@ -1,6 +1,7 @@
 #include "scriptedperson.h"
 
 #include "form1.h"
+#include "waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ void ScriptedPerson::willAnswerTheFileDialog(const std::optional<QString>& name)
         }
         // Typed with the focus in the name field, as a person types: only then does the dialog let
         // go of the name it started on.
-        EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
+        EXPECT_TRUE(windowActive(shown));
         nameField->setFocus();
         nameField->selectAll();
         QTest::keyClicks(nameField, *name);

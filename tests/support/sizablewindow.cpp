@@ -1,5 +1,7 @@
 #include "sizablewindow.h"
 
+#include "waiting.h"
+
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -26,8 +28,8 @@ void expectSizableWithTitleButtons(QWidget* window)
 
     const QSize designed = window->size();
     window->showMaximized();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->width() > designed.width(); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return window->width() > designed.width(); }, 3000));
     EXPECT_GT(window->height(), designed.height());
     window->showNormal();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->size() == designed; }, 3000));
+    EXPECT_TRUE(waitFor([&] { return window->size() == designed; }, 3000));
 }
