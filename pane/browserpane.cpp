@@ -58,6 +58,17 @@ BrowserPane::BrowserPane(QWidget* parent)
     });
     connect(panePage, &QWebEnginePage::loadFinished, this, &BrowserPane::loaded);
     connect(panePage, &PanePage::tabKept, this, &BrowserPane::moveFocusPastPage);
+    // A page that goes elsewhere as it is left takes the person's click with it; the renderer
+    // would then drop the program's own navigation, so the file is asked for again.
+    connect(panePage, &PanePage::strayRefused, this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (panePage->isLeaving())
+                    load(requested);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 BrowserPane::~BrowserPane()
@@ -105,7 +116,7 @@ void BrowserPane::Navigate(const QString& path, Place place, const QString& prev
         documentPlace = QPointF();
     filter->preview.set(path, previewOf);
     filter->refreshMachine();
-    panePage->leave();
+    panePage->leave(requested);
 
     const bool watch = panePage->renderProcessPid() > 0 && !restarting;
     if (watch && leavingDocument) {

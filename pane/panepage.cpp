@@ -89,9 +89,10 @@ void PanePage::renewDialogAllowance()
         dialogsLeft = dialogAllowance;
 }
 
-void PanePage::leave()
+void PanePage::leave(const QUrl& to)
 {
     leaving = true;
+    destination = to;
     dialogsLeft = 0;
 }
 
@@ -103,6 +104,10 @@ void PanePage::arrive()
 
 bool PanePage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
+    if (leaving && isMainFrame && url.adjusted(QUrl::RemoveFragment) != destination) {
+        emit strayRefused();
+        return false;
+    }
     if (!PagePolicy::allowsNavigation(url, type == NavigationTypeLinkClicked))
         return false;
     if (!PageAddress::isOwn(url))

@@ -15,10 +15,10 @@ public:
 
     // Gives the page its allowance of dialogs again: the person clicks or types in it.
     void renewDialogAllowance();
-    // The program is about to leave the page for another it was told to show: until that page is
-    // there, the page being left shows no dialog, and its "leave this page?" question is answered
-    // yes without asking.
-    void leave();
+    // The program is about to leave the page for the address it was told to show: until that page
+    // is there, the page being left shows no dialog, its "leave this page?" question is answered
+    // yes without asking, and nothing but that address loads in the pane itself.
+    void leave(const QUrl& to);
     // The page the program showed is there: it has its own allowance of dialogs.
     void arrive();
     bool isLeaving() const { return leaving; }
@@ -26,6 +26,9 @@ public:
 signals:
     // A Tab or Shift+Tab pressed in the page was kept by the page's own script.
     void tabKept(bool forward);
+    // The page being left tried to go elsewhere in the pane itself, which may have cut short the
+    // program's own navigation.
+    void strayRefused();
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -39,4 +42,5 @@ private:
 
     int dialogsLeft = dialogAllowance;
     bool leaving = false;
+    QUrl destination;
 };

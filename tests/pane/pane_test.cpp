@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTcpServer>
 #include <QThread>
 
 #include <algorithm>
@@ -439,8 +440,13 @@ TEST_P(PaneNeverLocked, ByAPageThatLoopsAsItIsLeft)
 {
     ProgramFolder folder;
     TestSite site;
-    site.write("loops.htm", QByteArray("<HTML><BODY><BUTTON ID=\"b\">b</BUTTON><SCRIPT>") + GetParam().script
-                                + "</SCRIPT></BODY></HTML>");
+    // A server that takes every connection and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString silentOrigin = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
+    site.write("loops.htm", fillIn(QByteArray("<HTML><BODY><BUTTON ID=\"b\">b</BUTTON><SCRIPT>") + GetParam().script
+                                       + "</SCRIPT></BODY></HTML>",
+                                   {{"silent", silentOrigin}}));
     ShownPane shown;
     DialogAnswerer answerer;
     ASSERT_TRUE(shown.show(site.path("loops.htm")));
@@ -461,7 +467,15 @@ INSTANTIATE_TEST_SUITE_P(
                     LeavingCase{"beforeunload asking", "onbeforeunload = function (e) { e.returnValue = 'stay'; for (;;); };"},
                     LeavingCase{"beforeunload alerting", "onbeforeunload = function () { for (;;) alert('stay'); };"},
                     LeavingCase{"unload", "onunload = function () { for (;;); };"},
-                    LeavingCase{"pagehide", "addEventListener('pagehide', function () { for (;;); });"}),
+                    LeavingCase{"pagehide", "addEventListener('pagehide', function () { for (;;); });"},
+                    // A page that goes elsewhere by itself as it is left, the person's click still fresh.
+                    LeavingCase{"beforeunload going elsewhere", "onbeforeunload = function () { location.href = 'loops.htm?again'; };"},
+                    LeavingCase{"beforeunload going elsewhere again and again",
+                                "onbeforeunload = function () { setInterval(function () { location.href = 'loops.htm?' + Math.random(); }, 5); };"},
+                    LeavingCase{"pagehide going elsewhere", "addEventListener('pagehide', function () { location.assign('loops.htm?again'); });"},
+                    LeavingCase{"beforeunload going to a server that never answers", "onbeforeunload = function () { location.href = '%silent%/'; };"},
+                    LeavingCase{"beforeunload sending a form", "onbeforeunload = function () { const f = document.createElement('form'); f.action = '%silent%/form'; document.body.append(f); f.submit(); };"},
+                    LeavingCase{"pagehide going to a server that never answers", "addEventListener('pagehide', function () { location.href = '%silent%/'; });"}),
     [](const auto& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');
