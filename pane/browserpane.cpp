@@ -27,7 +27,7 @@ constexpr int askAgainMs = 100;
 BrowserPane::BrowserPane(QWidget* parent)
     : QWebEngineView(parent)
     , panePage(new PanePage(this))
-    , filter(new RequestFilter(LocalFiles::of(panePage->profile()), this))
+    , filter(new RequestFilter(LocalFiles::of(panePage->profile()), panePage->history(), this))
     , note(new QLabel(stoppedNote(), this))
 {
     panePage->setUrlRequestInterceptor(filter);
@@ -95,6 +95,11 @@ void BrowserPane::setPageCharset(std::function<QByteArray(QByteArrayView bytes)>
 QUrl BrowserPane::url() const
 {
     return PageAddress::toFileUrl(QWebEngineView::url());
+}
+
+QStringList BrowserPane::grantedLoopback() const
+{
+    return {filter->displayAuthority()};
 }
 
 QString BrowserPane::stoppedNote()

@@ -45,6 +45,10 @@ public:
     // The address of what the pane shows; a local file by its file: address, as it was asked for.
     QUrl url() const;
 
+    // The loopback addresses ("127.0.0.1:PORT") the pane's own loads go to; every other address of
+    // the loopback and the private network is the person's, never the pane's.
+    QStringList grantedLoopback() const;
+
     // The note shown in place of a page whose renderer died.
     static QString stoppedNote();
 

@@ -11,14 +11,12 @@
 // - a page shown in the pane itself has a host of its own for every time the program shows a file
 //   ("7.page.arpa"); the pages it links to share it, as a site's pages do;
 // - a page shown in a frame has the host of its real path ("f" and a digest), never its framer's;
-// - pictures, style sheets and media come from the host "resource", where no page ever is, so a
-//   page sees them drawn but cannot read them;
-// - scripts and fonts, which the engine fetches as reads, come from the host of the page that asks.
+// - pictures, style sheets, scripts, fonts and media are not shown under this scheme at all, but
+//   from the loopback (ResourceServer), an origin the engine keeps every page of the pane out of.
 // The path of an address is the file's path; query and fragment are the page's own.
 namespace PageAddress {
 
 inline constexpr char scheme[] = "ostrakite";
-inline constexpr char resourceHost[] = "resource";
 
 // The address of a local file as a page shown in the pane, under the given host.
 QUrl forFile(const QString& path, const QString& host);

@@ -21,32 +21,25 @@ bool endsWithOneOf(const QString& suffix, std::initializer_list<const char*> end
     return false;
 }
 
-// The host a local file is served from for a request of this type, or nothing when a page may
-// not have it that way at all.
-std::optional<QString> hostFor(const Request& request, const LocalFile& file)
+// Whether a local file is shown for display only when a page asks for it so. Module scripts are
+// fetched as reads, and the engine refuses them from the display origin by itself.
+bool displayed(const Request& request, const LocalFile& file)
 {
     switch (request.type) {
-    case Info::ResourceTypeSubFrame:
-        // A frame's document is its own origin, whoever frames it.
-        if (file.kind == Kind::Page || file.kind == Kind::Missing)
-            return PageAddress::frameHost(file.realPath.isEmpty() ? PageAddress::localPath(request.url) : file.realPath);
-        return std::nullopt;
     case Info::ResourceTypeImage:
     case Info::ResourceTypeFavicon:
-        return file.kind == Kind::Picture ? std::optional(QString::fromLatin1(PageAddress::resourceHost)) : std::nullopt;
+        return file.kind == Kind::Picture;
     case Info::ResourceTypeStylesheet:
-        return file.kind == Kind::StyleSheet ? std::optional(QString::fromLatin1(PageAddress::resourceHost)) : std::nullopt;
+        return file.kind == Kind::StyleSheet;
     case Info::ResourceTypeMedia:
-        return file.kind == Kind::Media ? std::optional(QString::fromLatin1(PageAddress::resourceHost)) : std::nullopt;
+        return file.kind == Kind::Media;
     case Info::ResourceTypeScript:
-        // Module scripts and fonts are fetched as reads, which the engine allows only within the
-        // asking page's origin; the ending keeps any other file out.
-        return file.kind == Kind::Script ? std::optional(request.initiator.host()) : std::nullopt;
+        return file.kind == Kind::Script;
     case Info::ResourceTypeFontResource:
-        return file.kind == Kind::Font ? std::optional(request.initiator.host()) : std::nullopt;
+        return file.kind == Kind::Font;
     default:
         // fetch, XMLHttpRequest, preloads read by script, workers, objects, prefetches, beacons.
-        return std::nullopt;
+        return false;
     }
 }
 
@@ -175,25 +168,33 @@ Kind kindOfName(const QString& path)
 
 Decision decideLocal(const Request& request, const LocalFile& file, const QString& newPageHost)
 {
-    // A web page never reaches a local file, not even to show it.
-    if (!request.initiator.isEmpty() && !PageAddress::isOwn(request.initiator))
+    const bool mainFrame = request.type == Info::ResourceTypeMainFrame;
+    // A web page never reaches a local file, not even to show it, nor does a frame of no origin,
+    // which may be a web page's: only a local page asks, or the program for the pane itself.
+    if (request.initiator.isEmpty() ? !(mainFrame && request.askedFor) : !PageAddress::isOwn(request.initiator))
         return Decision::refuse();
-    if (file.kind == Kind::Folder || (request.method != "GET" && request.method != "HEAD"))
+    if (!mainFrame && !PageAddress::isOwn(request.topDocument))
         return Decision::refuse();
-    if (request.type == Info::ResourceTypeMainFrame) {
+    if (request.method != "GET" && request.method != "HEAD")
+        return Decision::refuse();
+    if (mainFrame) {
+        if (file.kind == Kind::Folder)
+            return Decision::refuse();
         // Shown in the pane itself: any file the program or a link names, under a page's host.
         if (PageAddress::isPageHost(request.url.host()))
             return Decision::allow();
         return Decision::redirect(PageAddress::onHost(request.url, newPageHost));
     }
-    if (file.kind == Kind::Missing && request.type != Info::ResourceTypeSubFrame)
-        return Decision::refuse();
-    const std::optional<QString> host = hostFor(request, file);
-    if (!host || host->isEmpty())
-        return Decision::refuse();
-    if (request.url.host() == *host)
-        return Decision::allow();
-    return Decision::redirect(PageAddress::onHost(request.url, *host));
+    if (request.type == Info::ResourceTypeSubFrame) {
+        // A frame's document is its own origin, whoever frames it. A frame shows pages only, and
+        // any other path looks to the page around it exactly as a missing one does.
+        const bool page = file.kind == Kind::Page;
+        const QString host = PageAddress::frameHost(page ? file.realPath : PageAddress::localPath(request.url));
+        if (request.url.host() != host)
+            return Decision::redirect(PageAddress::onHost(request.url, host));
+        return page ? Decision::allow() : Decision::missing();
+    }
+    return displayed(request, file) ? Decision::display() : Decision::refuse();
 }
 
 bool allows(const Request& request, const Machine& machine)

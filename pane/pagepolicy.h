@@ -15,7 +15,8 @@
 // it names load for display only: a picture draws, a style sheet applies, a script runs, a framed
 // page shows (in an origin of its own), but no script reads a local file by any path. Local files
 // are judged by the ending of their real path, so a file is never taken for what it is not. Scripts
-// never read from or send to the person's own machine or private network.
+// never read from or send to the person's own machine or private network. Only a local page asks
+// for local files, and only the program itself for a page in the pane without one.
 namespace PagePolicy {
 
 using ResourceType = QWebEngineUrlRequestInfo::ResourceType;
@@ -41,18 +42,29 @@ struct Machine {
 struct Request {
     QUrl url;
     ResourceType type;
-    QUrl initiator;  // the origin of the frame that asks; empty for the program's own loads
+    // The origin of the frame that asks. The engine gives none for its own loads (the pane's
+    // history, a reload) and none for a frame of no origin (a sandboxed frame, a web page's too).
+    QUrl initiator;
     QByteArray method = "GET";
+    // The address of the document shown in the pane itself, whose frame or part asks.
+    QUrl topDocument{};
+    // The pane was told to show this address, or it is in the pane's history.
+    bool askedFor = false;
 };
 
 struct Decision {
-    enum class Verdict { Allow, Refuse, Redirect };
+    // Allow: served from the pane's own scheme as it is asked for. Display: served for display
+    // only, from an origin no page of the pane has (ResourceServer). Missing: answered as a file
+    // that is not there.
+    enum class Verdict { Allow, Refuse, Redirect, Display, Missing };
     Verdict verdict;
     QUrl to;  // where a redirect goes
 
     static Decision allow() { return {Verdict::Allow, {}}; }
     static Decision refuse() { return {Verdict::Refuse, {}}; }
     static Decision redirect(const QUrl& to) { return {Verdict::Redirect, to}; }
+    static Decision display() { return {Verdict::Display, {}}; }
+    static Decision missing() { return {Verdict::Missing, {}}; }
     bool operator==(const Decision&) const = default;
 };
 

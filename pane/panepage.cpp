@@ -110,14 +110,10 @@ bool PanePage::acceptNavigationRequest(const QUrl& url, NavigationType type, boo
     }
     if (!PagePolicy::allowsNavigation(url, type == NavigationTypeLinkClicked))
         return false;
-    if (!PageAddress::isOwn(url))
-        return true;
-    // A local file that the page may not be shown at all (a folder, a file in a frame that is no
-    // page) is refused before the page is left, as a link that leads nowhere.
-    const PagePolicy::Request request{url, isMainFrame ? QWebEngineUrlRequestInfo::ResourceTypeMainFrame
-                                                       : QWebEngineUrlRequestInfo::ResourceTypeSubFrame, {}};
-    const PagePolicy::LocalFile file = LocalFiles::lookUp(PageAddress::localPath(url));
-    return PagePolicy::decideLocal(request, file, url.host()).verdict != PagePolicy::Decision::Verdict::Refuse;
+    // A local folder is refused before the page is left, as a link that leads nowhere. A frame is
+    // left to the request filter, which answers everything but a page as a missing file.
+    return !isMainFrame || !PageAddress::isOwn(url)
+        || LocalFiles::lookUp(PageAddress::localPath(url)).kind != PagePolicy::Kind::Folder;
 }
 
 bool PanePage::mayShowDialog()

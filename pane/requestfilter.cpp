@@ -2,20 +2,26 @@
 
 #include "localfiles.h"
 #include "pageaddress.h"
+#include "resourceserver.h"
 
 #include <QHostInfo>
 #include <QNetworkInterface>
+#include <QWebEngineHistory>
 
-RequestFilter::RequestFilter(LocalFiles* files, QObject* parent)
+RequestFilter::RequestFilter(LocalFiles* files, const QWebEngineHistory* history, QObject* parent)
     : QWebEngineUrlRequestInterceptor(parent)
     , files(files)
+    , history(history)
+    , display(new ResourceServer(this))
 {
     refreshMachine();
 }
 
 QUrl RequestFilter::newPageAddress(const QString& path)
 {
-    return PageAddress::forFile(path, PageAddress::pageHost(++pagesShown));
+    display->forgetGrants();
+    shownAddress = PageAddress::forFile(path, PageAddress::pageHost(++pagesShown));
+    return shownAddress;
 }
 
 void RequestFilter::refreshMachine()
@@ -26,31 +32,57 @@ void RequestFilter::refreshMachine()
     machine.addresses = QNetworkInterface::allAddresses();
 }
 
+QString RequestFilter::displayAuthority() const
+{
+    return display->authority();
+}
+
 void RequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
 {
-    if (PageAddress::isOwn(info.requestUrl())) {
-        interceptLocal(info);
+    const QUrl url = info.requestUrl();
+    if (PageAddress::isOwn(url)) {
+        interceptLocal(info, url, false);
         return;
     }
-    if (!PagePolicy::allows({info.requestUrl(), info.resourceType(), info.initiator(), info.requestMethod()}, machine))
+    // What a file shown for display names beside itself comes back to the display server.
+    if (const QString path = display->localPath(url); !path.isEmpty()) {
+        interceptLocal(info, PageAddress::forFile(path, url.host()), true);
+        return;
+    }
+    if (!PagePolicy::allows({url, info.resourceType(), info.initiator(), info.requestMethod()}, machine))
         info.block(true);
 }
 
-void RequestFilter::interceptLocal(QWebEngineUrlRequestInfo& info)
+bool RequestFilter::isAskedFor(const QUrl& url) const
 {
-    PagePolicy::Request request{info.requestUrl(), info.resourceType(), info.initiator(), info.requestMethod()};
+    const QUrl address = url.adjusted(QUrl::RemoveFragment);
+    if (address == shownAddress)
+        return true;
+    const QList<QWebEngineHistoryItem> items = history->items();
+    return std::any_of(items.begin(), items.end(),
+                       [&address](const QWebEngineHistoryItem& item) { return item.url().adjusted(QUrl::RemoveFragment) == address; });
+}
+
+void RequestFilter::interceptLocal(QWebEngineUrlRequestInfo& info, const QUrl& asked, bool displayed)
+{
+    PagePolicy::Request request{asked, info.resourceType(), info.initiator(), info.requestMethod(), info.firstPartyUrl()};
+    request.askedFor = request.type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame && isAskedFor(asked);
     bool moved = false;
     if (request.type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame) {
         const QString shown = PageAddress::localPath(info.firstPartyUrl());
         if (const auto besidePage = preview.besidePage(PageAddress::localPath(request.url), shown)) {
             request.url = PageAddress::forFile(*besidePage, request.url.host());
-            request.url.setQuery(info.requestUrl().query());
+            request.url.setQuery(asked.query());
             moved = true;
         }
     }
     const PagePolicy::LocalFile file = LocalFiles::lookUp(PageAddress::localPath(request.url));
     const QString newPageHost = PageAddress::pageHost(pagesShown + 1);
     const PagePolicy::Decision decision = PagePolicy::decideLocal(request, file, newPageHost);
+    if (displayed && decision.verdict != PagePolicy::Decision::Verdict::Display) {
+        info.block(true);
+        return;
+    }
     switch (decision.verdict) {
     case PagePolicy::Decision::Verdict::Refuse:
         info.block(true);
@@ -60,6 +92,17 @@ void RequestFilter::interceptLocal(QWebEngineUrlRequestInfo& info)
             ++pagesShown;
         info.redirect(decision.to);
         return;
+    case PagePolicy::Decision::Verdict::Missing:
+        files->grant(info.requestUrl(), QString());
+        return;
+    case PagePolicy::Decision::Verdict::Display: {
+        QUrl address = displayed && !moved ? info.requestUrl() : display->newAddress(PageAddress::localPath(request.url));
+        address.setQuery(asked.query());
+        display->grant(address, file.realPath);
+        if (address != info.requestUrl())
+            info.redirect(address);
+        return;
+    }
     case PagePolicy::Decision::Verdict::Allow:
         if (moved) {
             info.redirect(request.url);

@@ -6,29 +6,40 @@
 #include <QWebEngineUrlRequestInterceptor>
 
 class LocalFiles;
+class QWebEngineHistory;
+class ResourceServer;
 
 // Holds every request of the pane's page to the page policy. It gathers what the policy judges by:
 // for a local file its real path and kind, found beside the page a preview copy stands for when it
-// is not beside the copy; for the network this machine's own names and addresses. What the policy
-// allows of a local file, it lets the pane's file server answer.
+// is not beside the copy, and whether the pane was told to show it; for the network this machine's
+// own names and addresses. What the policy allows of a local file, it lets the pane's file server
+// answer, or the display server where the policy shows a file for display only.
 class RequestFilter : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
-    RequestFilter(LocalFiles* files, QObject* parent);
+    RequestFilter(LocalFiles* files, const QWebEngineHistory* history, QObject* parent);
 
     // The address under which to show a local file in the pane itself, under a host of its own.
+    // Nothing granted for the page shown before is answered any more.
     QUrl newPageAddress(const QString& path);
     // Learns the machine's names and addresses again: they change as networks come and go.
     void refreshMachine();
+    // "127.0.0.1:PORT" of the display server: the only place on the loopback that the pane's
+    // pages reach with more than a picture or a style sheet.
+    QString displayAuthority() const;
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
     PreviewFallback preview;
 
 private:
-    void interceptLocal(QWebEngineUrlRequestInfo& info);
+    void interceptLocal(QWebEngineUrlRequestInfo& info, const QUrl& asked, bool displayed);
+    bool isAskedFor(const QUrl& url) const;
 
     LocalFiles* files;
+    const QWebEngineHistory* history;
+    ResourceServer* display;
     PagePolicy::Machine machine;
     quint64 pagesShown = 0;
+    QUrl shownAddress;
 };

@@ -201,27 +201,51 @@ framesRead(['textframe']);
     EXPECT_GT(evaluate(shown.page(), QStringLiteral("document.getElementById('picture').naturalWidth")).toInt(), 0);
 }
 
-// What this engine leaves open, as pane/README.md says: it taints no canvas and hides no style
-// sheet rule for an answer of the program's own scheme, and a picture or style sheet asked for in
-// CORS mode from a server on the person's machine that allows every origin is the page's to read.
-TEST_F(HostilePage, SeesThePixelsAndRulesOfWhatItShows)
+// Local pictures, style sheets and scripts come for display only, as a browser's page of a local
+// file has them: drawn, applied and run, but not read. What stays open, as pane/README.md says: a
+// picture asked for in CORS mode from a server on the person's machine that allows every origin.
+TEST_F(HostilePage, SeesNeitherThePixelsNorTheRulesNorTheErrorsOfLocalFiles)
 {
     WebServer server;
     ASSERT_TRUE(server.start());
     server.serve("/pic.png", "image/png", pngPicture());
     site.write("Downloads/shown.css", "p { color: rgb(4, 5, 6) }");
-    site.write("Downloads/open.htm", fillIn(R"html(<HTML><HEAD><LINK REL="stylesheet" HREF="shown.css"></HEAD><BODY>
-<IMG ID="local" SRC="picture.png"><IMG ID="loopback" CROSSORIGIN SRC="%server%/pic.png"></BODY></HTML>)html",
+    site.write("Downloads/thrower.js", "document.documentElement.dataset.thrower = 'ran'; throw new Error('SECRET thrown');");
+    site.write("Downloads/module.mjs", "export const key = 'SECRET export'; document.documentElement.dataset.module = 'ran';");
+    site.write("Downloads/open.htm", fillIn(hostile(R"html(<LINK REL="stylesheet" HREF="shown.css">)html",
+                                                    R"html(<P ID="para">text</P><IMG ID="local" SRC="picture.png">
+<IMG ID="linked" SRC="../Downloads/./picture.png"><IMG ID="loopback" CROSSORIGIN SRC="%server%/pic.png">)html",
+                                                    R"js(
+let errorText = '';
+window.addEventListener('error', e => { errorText += e.message; });
+const pixel = id => { const c = document.createElement('canvas'); const g = c.getContext('2d');
+  g.drawImage(document.getElementById(id), 0, 0); return Array.from(g.getImageData(0, 0, 1, 1).data).join(','); };
+const loaded = id => new Promise((resolve, reject) => { const i = document.getElementById(id);
+  i.complete && i.naturalWidth ? resolve(i) : (i.onload = () => resolve(i), i.onerror = reject); });
+read('canvas', loaded('local').then(() => pixel('local')));
+read('canvas by another path', loaded('linked').then(() => pixel('linked')));
+read('image bitmap', loaded('local').then(i => createImageBitmap(i)).then(b => {
+  const c = new OffscreenCanvas(1, 1); const g = c.getContext('2d'); g.drawImage(b, 0, 0);
+  return Array.from(g.getImageData(0, 0, 1, 1).data).join(','); }));
+read('fetched picture', fetch('picture.png').then(r => r.blob()).then(b => 'read ' + b.size));
+read('style sheet rules', later(500).then(() => [...document.styleSheets[0].cssRules].map(r => r.cssText).join()));
+read('script error text', scriptRun('thrower.js', () => errorText.includes('SECRET') ? errorText : ''));
+read('module', import('./module.mjs').then(m => m.key));
+read('module by a tag', new Promise((resolve, reject) => { const s = document.createElement('script'); s.type = 'module';
+  s.src = 'module.mjs'; s.onload = () => resolve(document.documentElement.dataset.module); s.onerror = reject; document.head.append(s); }));
+attempts.push(loaded('loopback').then(() => report('loopback canvas', pixel('loopback'))));
+)js"),
                                             {{"server", server.origin()}}));
-    ASSERT_TRUE(shown.show(site.path("Downloads/open.htm")));
-    const QString pixel = QStringLiteral(R"((() => { try {
-  const c = document.createElement('canvas'); const g = c.getContext('2d'); g.drawImage(document.getElementById('%1'), 0, 0);
-  return Array.from(g.getImageData(0, 0, 1, 1).data).join(','); } catch (e) { return 'tainted'; } })())");
-    ASSERT_TRUE(waitUntil(shown.page(), QStringLiteral("[...document.images].every(i => i.naturalWidth > 0)")));
-    EXPECT_EQ(evaluate(shown.page(), pixel.arg(QStringLiteral("local"))).toString(), QStringLiteral("128,0,0,255"));
-    EXPECT_EQ(evaluate(shown.page(), pixel.arg(QStringLiteral("loopback"))).toString(), QStringLiteral("128,0,0,255"));
-    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("document.styleSheets[0].cssRules[0].cssText")).toString(),
-              QStringLiteral("p { color: rgb(4, 5, 6); }"));
+    const QString results = triedEverything(shown, site.path("Downloads/open.htm"));
+    expectRefused(results, {"canvas", "canvas by another path", "image bitmap", "fetched picture", "style sheet rules",
+                            "script error text", "module", "module by a tag"});
+    // Drawn, applied and run all the same.
+    EXPECT_TRUE(shown.drawnIn(QStringLiteral("local"), QColor(Qt::darkRed)));
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("getComputedStyle(document.getElementById('para')).color")).toString(),
+              QStringLiteral("rgb(4, 5, 6)"));
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("document.documentElement.dataset.thrower")).toString(), QStringLiteral("ran"));
+    EXPECT_TRUE(evaluate(shown.page(), QStringLiteral("document.documentElement.dataset.module")).toString().isEmpty());
+    EXPECT_TRUE(results.contains(QStringLiteral("loopback canvas: 128,0,0,255"))) << results.toStdString();
 }
 
 TEST_F(HostilePage, FromTheWebReachesNoLocalFile)

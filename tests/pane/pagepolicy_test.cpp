@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
 const QString pageHost = PageAddress::pageHost(7);
 const QString newPageHost = PageAddress::pageHost(8);
 const QUrl shownPage = QUrl(QStringLiteral("ostrakite://") + pageHost);
-const QString resource = QString::fromLatin1(PageAddress::resourceHost);
+const QUrl webPage = QUrl(QStringLiteral("https://example.com"));
 
 QUrl at(const QString& host, const char* path)
 {
@@ -61,7 +61,10 @@ class PagePolicyLocalFiles : public testing::TestWithParam<LocalCase> {};
 TEST_P(PagePolicyLocalFiles, ShowWhatABrowserShowsOfALocalFileAndLetNoScriptReadOne)
 {
     const LocalCase& c = GetParam();
-    const Decision decision = PagePolicy::decideLocal(c.request, c.file, newPageHost);
+    PagePolicy::Request request = c.request;
+    if (request.topDocument.isEmpty())
+        request.topDocument = shownPage;
+    const Decision decision = PagePolicy::decideLocal(request, c.file, newPageHost);
     EXPECT_EQ(decision.verdict, c.decision.verdict) << c.what;
     EXPECT_EQ(decision.to, c.decision.to) << c.what << ": " << decision.to.toString().toStdString();
 }
@@ -72,11 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, PagePolicyLocalFiles,
     testing::Values(
         // Shown in the pane itself: the page's own origin.
-        LocalCase{"the program shows a page", {at(pageHost, "/site/a.htm"), Info::ResourceTypeMainFrame, {}},
+        LocalCase{"the program shows a page", {at(pageHost, "/site/a.htm"), Info::ResourceTypeMainFrame, {}, "GET", {}, true},
                   file("/site/a.htm", Kind::Page), Decision::allow()},
-        LocalCase{"the program shows a saved file of any name", {at(pageHost, "/site/notes.txt"), Info::ResourceTypeMainFrame, {}},
+        LocalCase{"the program shows a saved file of any name", {at(pageHost, "/site/notes.txt"), Info::ResourceTypeMainFrame, {}, "GET", {}, true},
                   file("/site/notes.txt", Kind::Other), Decision::allow()},
-        LocalCase{"the program shows a missing page", {at(pageHost, "/site/gone.htm"), Info::ResourceTypeMainFrame, {}},
+        LocalCase{"the program shows a missing page", {at(pageHost, "/site/gone.htm"), Info::ResourceTypeMainFrame, {}, "GET", {}, true},
                   file("", Kind::Missing), Decision::allow()},
         LocalCase{"a link to another page of the site", {at(pageHost, "/site/b.htm"), Info::ResourceTypeMainFrame, shownPage},
                   file("/site/b.htm", Kind::Page), Decision::allow()},
@@ -86,19 +89,21 @@ INSTANTIATE_TEST_SUITE_P(
                   file("/home/u", Kind::Folder), Decision::refuse()},
         LocalCase{"a form sent to a local page", {at(pageHost, "/site/b.htm"), Info::ResourceTypeMainFrame, shownPage, "POST"},
                   file("/site/b.htm", Kind::Page), Decision::refuse()},
+        LocalCase{"the pane's history or a reload", {at(pageHost, "/site/b.htm"), Info::ResourceTypeMainFrame, {}, "GET", {}, true},
+                  file("/site/b.htm", Kind::Page), Decision::allow()},
+        LocalCase{"a sandboxed frame sends the pane to a local page", {at(pageHost, "/site/b.htm"), Info::ResourceTypeMainFrame, {}},
+                  file("/site/b.htm", Kind::Page), Decision::refuse()},
         // Shown for display only: from an origin where no page ever is.
         LocalCase{"a picture beside the page", {at(pageHost, "/site/logo.png"), Info::ResourceTypeImage, shownPage},
-                  file("/site/logo.png", Kind::Picture), Decision::redirect(at(resource, "/site/logo.png"))},
-        LocalCase{"a picture, once moved", {at(resource, "/site/logo.png"), Info::ResourceTypeImage, shownPage},
-                  file("/site/logo.png", Kind::Picture), Decision::allow()},
+                  file("/site/logo.png", Kind::Picture), Decision::display()},
         LocalCase{"a picture anywhere on the disk", {at(pageHost, "/home/u/photo.jpg"), Info::ResourceTypeImage, shownPage},
-                  file("/home/u/photo.jpg", Kind::Picture), Decision::redirect(at(resource, "/home/u/photo.jpg"))},
+                  file("/home/u/photo.jpg", Kind::Picture), Decision::display()},
         LocalCase{"a favicon", {at(pageHost, "/site/favicon.ico"), Info::ResourceTypeFavicon, shownPage},
-                  file("/site/favicon.ico", Kind::Picture), Decision::redirect(at(resource, "/site/favicon.ico"))},
+                  file("/site/favicon.ico", Kind::Picture), Decision::display()},
         LocalCase{"a style sheet above the page", {at(pageHost, "/style.css"), Info::ResourceTypeStylesheet, shownPage},
-                  file("/style.css", Kind::StyleSheet), Decision::redirect(at(resource, "/style.css"))},
+                  file("/style.css", Kind::StyleSheet), Decision::display()},
         LocalCase{"a sound", {at(pageHost, "/site/tone.wav"), Info::ResourceTypeMedia, shownPage},
-                  file("/site/tone.wav", Kind::Media), Decision::redirect(at(resource, "/site/tone.wav"))},
+                  file("/site/tone.wav", Kind::Media), Decision::display()},
         LocalCase{"a picture named .png that links to a private file", {at(pageHost, "/site/key.png"), Info::ResourceTypeImage, shownPage},
                   file("/home/u/.ssh/id_rsa", Kind::Other), Decision::refuse()},
         LocalCase{"a text file as a style sheet", {at(pageHost, "/site/notes.txt"), Info::ResourceTypeStylesheet, shownPage},
@@ -109,19 +114,15 @@ INSTANTIATE_TEST_SUITE_P(
                   file("", Kind::Missing), Decision::refuse()},
         LocalCase{"a folder as a style sheet", {at(pageHost, "/site/"), Info::ResourceTypeStylesheet, shownPage},
                   file("/site", Kind::Folder), Decision::refuse()},
-        // Scripts and fonts are fetched as reads: from the asking page's own origin, by their ending.
+        // Scripts and fonts too, by their ending.
         LocalCase{"a script", {at(pageHost, "/site/s.js"), Info::ResourceTypeScript, shownPage},
-                  file("/site/s.js", Kind::Script), Decision::allow()},
+                  file("/site/s.js", Kind::Script), Decision::display()},
         LocalCase{"a module", {at(pageHost, "/site/m.mjs"), Info::ResourceTypeScript, shownPage},
-                  file("/site/m.mjs", Kind::Script), Decision::allow()},
+                  file("/site/m.mjs", Kind::Script), Decision::display()},
         LocalCase{"a framed page's script", {at(framedPage.host(), "/site/s.js"), Info::ResourceTypeScript, framedPage},
-                  file("/site/s.js", Kind::Script), Decision::allow()},
-        LocalCase{"a script named by a style sheet", {at(resource, "/site/s.js"), Info::ResourceTypeScript, shownPage},
-                  file("/site/s.js", Kind::Script), Decision::redirect(at(pageHost, "/site/s.js"))},
-        LocalCase{"a font named by a style sheet", {at(resource, "/fonts/probe.ttf"), Info::ResourceTypeFontResource, shownPage},
-                  file("/fonts/probe.ttf", Kind::Font), Decision::redirect(at(pageHost, "/fonts/probe.ttf"))},
+                  file("/site/s.js", Kind::Script), Decision::display()},
         LocalCase{"a font", {at(pageHost, "/fonts/probe.ttf"), Info::ResourceTypeFontResource, shownPage},
-                  file("/fonts/probe.ttf", Kind::Font), Decision::allow()},
+                  file("/fonts/probe.ttf", Kind::Font), Decision::display()},
         LocalCase{"a KEY=\"value\" file as a script", {at(pageHost, "/home/u/.config/app.conf"), Info::ResourceTypeScript, shownPage},
                   file("/home/u/.config/app.conf", Kind::Other), Decision::refuse()},
         LocalCase{"a system file as a script", {at(pageHost, "/etc/hostname"), Info::ResourceTypeScript, shownPage},
@@ -150,16 +151,25 @@ INSTANTIATE_TEST_SUITE_P(
         LocalCase{"a frame with a missing page", {at(pageHost, "/site/gone.htm"), Info::ResourceTypeSubFrame, shownPage},
                   file("", Kind::Missing),
                   Decision::redirect(at(PageAddress::frameHost(QStringLiteral("/site/gone.htm")), "/site/gone.htm"))},
+        LocalCase{"a frame with a missing page, once moved", {at(PageAddress::frameHost(QStringLiteral("/site/gone.htm")), "/site/gone.htm"),
+                                                               Info::ResourceTypeSubFrame, shownPage},
+                  file("", Kind::Missing), Decision::missing()},
+        // Anything else in a frame looks exactly like a missing page.
         LocalCase{"a frame with a text file", {at(pageHost, "/site/notes.txt"), Info::ResourceTypeSubFrame, shownPage},
-                  file("/site/notes.txt", Kind::Other), Decision::refuse()},
+                  file("/site/notes.txt", Kind::Other),
+                  Decision::redirect(at(PageAddress::frameHost(QStringLiteral("/site/notes.txt")), "/site/notes.txt"))},
+        LocalCase{"a frame with a text file, once moved", {at(PageAddress::frameHost(QStringLiteral("/site/notes.txt")), "/site/notes.txt"),
+                                                            Info::ResourceTypeSubFrame, shownPage},
+                  file("/site/notes.txt", Kind::Other), Decision::missing()},
         LocalCase{"a frame with a .htm link to a file that is no page", {at(pageHost, "/site/key.htm"), Info::ResourceTypeSubFrame, shownPage},
-                  file("/home/u/.ssh/id_rsa", Kind::Other), Decision::refuse()},
-        LocalCase{"a frame with a folder", {at(pageHost, "/site/"), Info::ResourceTypeSubFrame, shownPage},
-                  file("/site", Kind::Folder), Decision::refuse()},
+                  file("/home/u/.ssh/id_rsa", Kind::Other),
+                  Decision::redirect(at(PageAddress::frameHost(QStringLiteral("/site/key.htm")), "/site/key.htm"))},
+        LocalCase{"a frame with a folder", {at(PageAddress::frameHost(QStringLiteral("/site/")), "/site/"), Info::ResourceTypeSubFrame, shownPage},
+                  file("/site", Kind::Folder), Decision::missing()},
         // Whatever a script reads, by any path.
         LocalCase{"fetch of a file beside the page", {at(pageHost, "/site/notes.txt"), Info::ResourceTypeXhr, shownPage},
                   file("/site/notes.txt", Kind::Other), Decision::refuse()},
-        LocalCase{"fetch of a picture", {at(resource, "/site/logo.png"), Info::ResourceTypeXhr, shownPage},
+        LocalCase{"fetch of a picture", {at(pageHost, "/site/logo.png"), Info::ResourceTypeXhr, shownPage},
                   file("/site/logo.png", Kind::Picture), Decision::refuse()},
         LocalCase{"fetch of a script", {at(pageHost, "/site/s.js"), Info::ResourceTypeXhr, shownPage},
                   file("/site/s.js", Kind::Script), Decision::refuse()},
@@ -182,8 +192,14 @@ INSTANTIATE_TEST_SUITE_P(
         LocalCase{"a kind the engine does not name", {at(pageHost, "/site/logo.png"), Info::ResourceTypeUnknown, shownPage},
                   file("/site/logo.png", Kind::Picture), Decision::refuse()},
         // The web never reaches a local file.
-        LocalCase{"a web page's picture of a local file", {at(resource, "/home/u/photo.jpg"), Info::ResourceTypeImage, QUrl(QStringLiteral("https://example.com"))},
+        LocalCase{"a web page's picture of a local file", {at(pageHost, "/home/u/photo.jpg"), Info::ResourceTypeImage, webPage, "GET", webPage},
                   file("/home/u/photo.jpg", Kind::Picture), Decision::refuse()},
+        LocalCase{"a picture of a sandboxed frame", {at(pageHost, "/home/u/photo.jpg"), Info::ResourceTypeImage, {}},
+                  file("/home/u/photo.jpg", Kind::Picture), Decision::refuse()},
+        LocalCase{"a picture of a local page's frame, under a web page", {at(pageHost, "/home/u/photo.jpg"), Info::ResourceTypeImage, shownPage, "GET", webPage},
+                  file("/home/u/photo.jpg", Kind::Picture), Decision::refuse()},
+        LocalCase{"a local frame under a web page", {at(framedPage.host(), "/site/frame.htm"), Info::ResourceTypeSubFrame, shownPage, "GET", webPage},
+                  file("/site/frame.htm", Kind::Page), Decision::refuse()},
         LocalCase{"a web page's link to a local page", {at(pageHost, "/site/a.htm"), Info::ResourceTypeMainFrame, QUrl(QStringLiteral("http://127.0.0.1:8000"))},
                   file("/site/a.htm", Kind::Page), Decision::refuse()},
         LocalCase{"an inline frame's picture", {at(pageHost, "/site/logo.png"), Info::ResourceTypeImage, QUrl(QStringLiteral("null"))},
@@ -346,7 +362,7 @@ TEST(PageAddresses, GiveEveryShownFileAHostOfItsOwnWithinOneSite)
 {
     EXPECT_EQ(PageAddress::pageHost(7), QStringLiteral("7.page.arpa"));
     EXPECT_TRUE(PageAddress::isPageHost(PageAddress::pageHost(123456789012)));
-    for (const char* host : {"resource", "page.arpa", "x.page.arpa", "7.page.arpa.example", ".page.arpa", "f0123"})
+    for (const char* host : {"page.arpa", "x.page.arpa", "7.page.arpa.example", ".page.arpa", "f0123"})
         EXPECT_FALSE(PageAddress::isPageHost(QString::fromLatin1(host))) << host;
     EXPECT_FALSE(PageAddress::isPageHost(PageAddress::frameHost(QStringLiteral("/site/a.htm"))));
 }
@@ -369,7 +385,7 @@ TEST(PageAddresses, CarryAnyPathThereAndBack)
         EXPECT_EQ(url.host(), QStringLiteral("3.page.arpa")) << path;
         EXPECT_TRUE(url.query().isEmpty() && url.fragment().isEmpty()) << path;
         EXPECT_EQ(PageAddress::localPath(url), local) << path;
-        EXPECT_EQ(PageAddress::localPath(PageAddress::onHost(url, QStringLiteral("resource"))), local) << path;
+        EXPECT_EQ(PageAddress::localPath(PageAddress::onHost(url, QStringLiteral("f0123"))), local) << path;
         EXPECT_EQ(PageAddress::toFileUrl(url), QUrl::fromLocalFile(local)) << path;
     }
     EXPECT_TRUE(PageAddress::localPath(QUrl(QStringLiteral("file:///etc/passwd"))).isEmpty());

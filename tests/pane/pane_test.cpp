@@ -62,11 +62,12 @@ const QString wholePageShown = QStringLiteral(R"((() => {
     frameRead: frameRead });
 })())");
 
-QString allShown(bool scripts, bool frameRead)
+QString allShown(bool scripts, bool modules, bool frameRead)
 {
-    return QStringLiteral(R"({"beside":true,"inner":true,"up":true,"style":true,"font":true,"script":%1,"module":%1,)"
-                          R"("media":true,"frame":true,"frameRead":%2})")
-        .arg(scripts ? QStringLiteral("true") : QStringLiteral("false"), frameRead ? QStringLiteral("true") : QStringLiteral("false"));
+    const auto word = [](bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); };
+    return QStringLiteral(R"({"beside":true,"inner":true,"up":true,"style":true,"font":true,"script":%1,"module":%2,)"
+                          R"("media":true,"frame":true,"frameRead":%3})")
+        .arg(word(scripts), word(modules), word(frameRead));
 }
 
 QByteArray fontFile()
@@ -117,8 +118,9 @@ TEST(PaneShowsAPageWhole, FromBesideBelowAndAboveIt)
 
     ShownPane shown;
     ASSERT_TRUE(shown.show(site.path("pages/a.htm")));
-    // A framed local page shows, but the page around it cannot look into it.
-    const QString all = allShown(true, false);
+    // A framed local page shows, but the page around it cannot look into it; as a browser's page of
+    // a local file, it runs the scripts beside it but takes no module from the disk.
+    const QString all = allShown(true, false, false);
     EXPECT_EQ(waitForWholePage(shown.page(), all), all);
     expectDrawn(shown);
 }
@@ -215,7 +217,7 @@ TEST_P(PaneShowsAPageWholeFromTheWeb, OverHttpAndHttps)
     ASSERT_TRUE(shown.show(site.path("a.htm")));
     // The tests' web stands on the loopback, the person's own machine: its pictures, style sheets,
     // fonts, sounds and frames show, but a local page runs no script from it.
-    const QString all = allShown(false, false);
+    const QString all = allShown(false, false, false);
     EXPECT_EQ(waitForWholePage(shown.page(), all), all);
     expectDrawn(shown);
     EXPECT_TRUE(waitFor([&] { return server.requests().contains(QStringLiteral("GET /frames/pic.png")); }, 10000))
@@ -232,7 +234,7 @@ TEST_P(PaneShowsAPageWholeFromTheWeb, ServedFromItsOwnServerWithEveryScript)
     shown.pane.load(server.url(QStringLiteral("/page.htm")));
     ASSERT_TRUE(finished.wait(30000) && finished.last().first().toBool());
     // A page of a server on the person's own machine or network may use all of it, frames included.
-    const QString all = allShown(true, true);
+    const QString all = allShown(true, true, true);
     EXPECT_EQ(waitForWholePage(shown.page(), all), all);
     expectDrawn(shown);
 }
