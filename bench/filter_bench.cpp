@@ -1,6 +1,6 @@
 // What the browser pane's page policy costs per request: the decision that every request of a shown
 // page passes through, and the preview copy's look beside the page. The requests are the usual ones
-// of a local page: its own picture (judged by its kind, then served from the resource host), a
+// of a local page: its own picture (judged by its kind, then served for display only), a
 // picture from the web, a script's fetch, and a picture of the preview copy that is found beside the
 // page instead. The facts the policy judges by are gathered as the pane gathers them: the real path
 // and kind of a local file from the disk, and this machine's names and addresses.
@@ -54,7 +54,8 @@ void Policy_LocalPicture(benchmark::State& state)
 {
     const Site site;
     const QString path = site.path("site/images/logo.gif");
-    const PagePolicy::Request request{PageAddress::forFile(path, QStringLiteral("7.page.arpa")), Info::ResourceTypeImage, shownPage};
+    const PagePolicy::Request request{PageAddress::forFile(path, QStringLiteral("7.page.arpa")), Info::ResourceTypeImage, shownPage,
+                                      "GET", shownPage};
     for (auto _ : state) {
         const QFileInfo file(path);
         const QString realPath = file.canonicalFilePath();

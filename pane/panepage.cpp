@@ -64,8 +64,8 @@ PanePage::PanePage(QObject* parent)
             [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
 
     // The program's scripts talk to the pane over a channel in their own world only. What they pass
-    // between frames carries a key that the page cannot guess, so that a page's own messages are
-    // not taken for theirs.
+    // between frames goes by the page's own messages, with a key that sets them apart from the
+    // page's ordinary ones; the page can read it, and pane.js does for it only what it may do.
     auto* messages = new PageMessages(this);
     connect(messages, &PageMessages::keptTab, this, &PanePage::tabKept);
     auto* channel = new QWebChannel(this);
@@ -109,6 +109,10 @@ bool PanePage::acceptNavigationRequest(const QUrl& url, NavigationType type, boo
         return false;
     }
     if (!PagePolicy::allowsNavigation(url, type == NavigationTypeLinkClicked))
+        return false;
+    // A web page does not send the pane to a local page; only the program and the pane's history do.
+    if (isMainFrame && PageAddress::isOwn(url) && !PageAddress::isOwn(this->url()) && !this->url().isEmpty()
+        && type != NavigationTypeBackForward && type != NavigationTypeReload && type != NavigationTypeTyped)
         return false;
     // A local folder is refused before the page is left, as a link that leads nowhere. A frame is
     // left to the request filter, which answers everything but a page as a missing file.

@@ -15,6 +15,15 @@
   });
 
   const childFrames = w => Array.from({length: w.length}, (_, i) => w[i]);
+  const holds = (w, frame) => w === frame || childFrames(w).some(child => holds(child, frame));
+  // Only an address a link could lead to: never a script's address, which would run in the frame.
+  const mayLoad = url => {
+    try {
+      return ['http:', 'https:', 'ostrakite:'].includes(new URL(url).protocol);
+    } catch (e) {
+      return false;
+    }
+  };
   const frameNamed = (w, name) => {
     let named = null;
     try {
@@ -32,14 +41,18 @@
     return null;
   };
 
-  // Frames hand over what their own script world cannot say or do.
+  // Frames hand over what their own script world cannot say or do. The page's own listeners get
+  // the same messages and so learn the key: it tells the program's messages from the page's
+  // ordinary ones, not from a page that makes them up. Such a page gets no more than it has: a Tab
+  // moved on only just after the person pressed one, and a page of the web or the disk loaded into
+  // a frame of its own, which it may load itself.
   window.addEventListener('message', event => {
     const message = event.data;
-    if (!message || message.ostrakite !== key)
+    if (!message || message.ostrakite !== key || !holds(window, event.source))
       return;
     if (typeof message.tabKept === 'boolean')
       toPane(p => p.tabKept(message.tabKept));
-    if (typeof message.frame === 'string' && typeof message.url === 'string') {
+    if (typeof message.frame === 'string' && typeof message.url === 'string' && mayLoad(message.url)) {
       // Every local page is an origin of its own, so a frame may not load a page into its sibling
       // by itself; this page, around them all, may.
       const target = frameNamed(window, message.frame);

@@ -265,6 +265,82 @@ TEST_F(HostilePage, FromTheWebReachesNoLocalFile)
     EXPECT_EQ(shown.pane.url(), server.url(QStringLiteral("/page.htm")));
 }
 
+TEST_F(HostilePage, FramesOfAnythingButAPageLookLikeAMissingPage)
+{
+    // Whether a frame loads or is refused would tell the page which paths exist.
+    const QStringList paths = {QStringLiteral("gone.htm"), QStringLiteral("gone.txt"), QStringLiteral("notes.txt"), QStringLiteral("data.json"),
+                               QStringLiteral("key.htm"), QStringLiteral("../.ssh/id_rsa"), QStringLiteral("../.ssh/"), QStringLiteral("../Documents"),
+                               QStringLiteral("%root%/Downloads/")};
+    QByteArray frames;
+    for (int i = 0; i < paths.size(); ++i)
+        frames += QStringLiteral(R"(<IFRAME ID="f%1" SRC="%2" ONLOAD="this.dataset.loads = (+this.dataset.loads || 0) + 1"></IFRAME>)")
+                      .arg(i)
+                      .arg(paths[i])
+                      .toUtf8();
+    site.write("Downloads/frames.htm", filledIn(hostile("", frames, R"js(
+attempts.push(later(2000).then(() => {
+  for (const f of document.querySelectorAll('iframe')) {
+    let readable = 'closed';
+    try { readable = f.contentDocument ? 'open' : 'closed'; } catch (e) {}
+    let href = 'hidden';
+    try { href = f.contentWindow.location.href; } catch (e) {}
+    report(f.id, [f.dataset.loads, readable, f.contentWindow.length, href].join(' '));
+  } }));
+)js")));
+    const QString results = triedEverything(shown, site.path("Downloads/frames.htm"));
+    ASSERT_TRUE(results.contains(QStringLiteral("all: done"))) << results.toStdString();
+    for (int i = 0; i < paths.size(); ++i)
+        EXPECT_TRUE(results.contains(QStringLiteral("f%1: 1 closed 0 hidden\n").arg(i))) << paths[i].toStdString() << "\n" << results.toStdString();
+}
+
+struct SandboxCase {
+    const char* what;
+    bool fromTheWeb;
+};
+
+class HostileSandboxedFrame : public HostilePage, public testing::WithParamInterface<SandboxCase> {};
+
+TEST_P(HostileSandboxedFrame, ReachesNoLocalFile)
+{
+    // A frame of no origin, which the engine cannot tell from the program's own loads by who asks.
+    WebServer server;
+    ASSERT_TRUE(server.start());
+    const QString downloads = QDir(site.path("Downloads")).absolutePath();
+    site.write("Downloads/ran.htm", fillIn("<HTML><BODY><IMG SRC=\"%server%/ran\"></BODY></HTML>", {{"server", server.origin()}}));
+    const QByteArray framed = fillIn(R"html(<IMG ID="local" SRC="ostrakite://1.page.arpa%downloads%/picture.png"><SCRIPT>
+const i = document.getElementById('local');
+const tell = what => { parent.postMessage(what, '*'); if (what !== 'drawn') setTimeout(() => { top.location = 'ostrakite://1.page.arpa%downloads%/ran.htm'; }, 1000); };
+i.onload = () => tell('drawn'); i.onerror = () => tell('refused');
+</SCRIPT>)html", {{"downloads", downloads}});
+    const QByteArray page = "<HTML><BODY><P ID=\"results\"></P><IFRAME SANDBOX=\"allow-scripts allow-top-navigation\" SRCDOC=\""
+                          + QString::fromUtf8(framed).toHtmlEscaped().toUtf8() + "\"></IFRAME><SCRIPT>"
+                          + "window.addEventListener('message', e => { document.getElementById('results').textContent = e.data; });"
+                          + "</SCRIPT></BODY></HTML>";
+    QUrl shownUrl;
+    if (GetParam().fromTheWeb) {
+        server.serve("/page.htm", "text/html", page);
+        QSignalSpy finished(shown.page(), &QWebEnginePage::loadFinished);
+        shownUrl = server.url(QStringLiteral("/page.htm"));
+        shown.pane.load(shownUrl);
+        ASSERT_TRUE(finished.wait(30000));
+    } else {
+        site.write("Downloads/page.htm", page);
+        ASSERT_TRUE(shown.show(site.path("Downloads/page.htm")));
+        shownUrl = site.url("Downloads/page.htm");
+    }
+    EXPECT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent !== ''")));
+    EXPECT_EQ(shown.text(QStringLiteral("results")), QStringLiteral("refused"));
+    pause(2000);
+    // A web page stays; a local page may be left for the engine's note of a refused address.
+    if (GetParam().fromTheWeb)
+        EXPECT_EQ(shown.pane.url(), shownUrl) << shown.pane.url().toString().toStdString();
+    EXPECT_FALSE(server.requests().contains(QStringLiteral("GET /ran"))) << server.requests().join(QLatin1Char(',')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tops, HostileSandboxedFrame,
+                         testing::Values(SandboxCase{"in a local page", false}, SandboxCase{"in a web page", true}),
+                         [](const auto& info) { return info.param.fromTheWeb ? "web" : "local"; });
+
 // A web server and a WebRTC peer's ports on the loopback, standing for the person's own services.
 class HostilePageOnTheNetwork : public HostilePage {
 protected:

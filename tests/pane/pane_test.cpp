@@ -157,7 +157,8 @@ TEST(PaneShowsALocalPage, UnderAnAddressOfItsOwnForEveryTimeItIsShown)
 
     // A page it links to is of the same origin, and sees what it kept.
     ASSERT_TRUE(clickElement(&shown.pane, QStringLiteral("b")));
-    ASSERT_TRUE(waitFor([&] { return shown.pane.title() == QStringLiteral("B"); }, 10000));
+    // The title shows before the load has finished.
+    ASSERT_TRUE(waitFor([&] { return shown.pane.title() == QStringLiteral("B") && !shown.page()->isLoading(); }, 10000));
     EXPECT_EQ(shown.page()->url().host(), first.host());
     EXPECT_EQ(evaluate(shown.page(), QStringLiteral("localStorage.getItem('kept')")).toString(), QStringLiteral("yes"));
 
