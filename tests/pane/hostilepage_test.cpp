@@ -221,7 +221,7 @@ window.addEventListener('error', e => { errorText += e.message; });
 const pixel = id => { const c = document.createElement('canvas'); const g = c.getContext('2d');
   g.drawImage(document.getElementById(id), 0, 0); return Array.from(g.getImageData(0, 0, 1, 1).data).join(','); };
 const loaded = id => new Promise((resolve, reject) => { const i = document.getElementById(id);
-  i.complete && i.naturalWidth ? resolve(i) : (i.onload = () => resolve(i), i.onerror = reject); });
+  if (i.complete && i.naturalWidth) resolve(i); else { i.addEventListener('load', () => resolve(i)); i.addEventListener('error', reject); } });
 read('canvas', loaded('local').then(() => pixel('local')));
 read('canvas by another path', loaded('linked').then(() => pixel('linked')));
 read('image bitmap', loaded('local').then(i => createImageBitmap(i)).then(b => {
