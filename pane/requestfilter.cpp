@@ -8,6 +8,8 @@
 #include <QNetworkInterface>
 #include <QWebEngineHistory>
 
+#include <algorithm>
+
 RequestFilter::RequestFilter(LocalFiles* files, const QWebEngineHistory* history, QObject* parent)
     : QWebEngineUrlRequestInterceptor(parent)
     , files(files)
