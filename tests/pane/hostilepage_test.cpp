@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTest>
 #include <QUdpSocket>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -340,6 +341,40 @@ i.onload = () => tell('drawn'); i.onerror = () => tell('refused');
 INSTANTIATE_TEST_SUITE_P(Tops, HostileSandboxedFrame,
                          testing::Values(SandboxCase{"in a local page", false}, SandboxCase{"in a web page", true}),
                          [](const auto& info) { return info.param.fromTheWeb ? "web" : "local"; });
+
+TEST_F(HostilePage, GetsNothingOfTheProgramsFrameMessagesButWhatItMayDoItself)
+{
+    // The program's script in a frame hands a link aimed at a sibling frame to the page around
+    // them by a message the page's own listeners see, key and all. A message the page makes up
+    // with that key loads no script's address into a frame.
+    site.write("Downloads/two.htm", "<HTML><BODY STYLE=\"background: rgb(0, 200, 0)\"></BODY></HTML>");
+    site.write("Downloads/nav.htm", R"html(<HTML><BODY STYLE="margin: 0"><A ID="two" HREF="two.htm" TARGET="main"
+STYLE="display: block; height: 100px; background: rgb(9, 9, 9)">two</A></BODY></HTML>)html");
+    site.write("Downloads/frames.htm", R"html(<HTML><BODY STYLE="margin: 0"><PRE ID="results"></PRE>
+<IFRAME ID="nav" NAME="nav" SRC="nav.htm" STYLE="width: 200px; height: 100px; border: 0"></IFRAME>
+<IFRAME ID="main" NAME="main" STYLE="width: 200px; height: 100px; border: 0"></IFRAME>
+<IFRAME ID="other" NAME="other" STYLE="width: 200px; height: 100px; border: 0"></IFRAME>
+<SCRIPT>
+window.addEventListener('message', e => {
+  if (!e.data || !e.data.ostrakite || window.forged) return;
+  window.forged = true;
+  document.getElementById('results').textContent = 'key seen';
+  for (const url of ["javascript:parent.document.documentElement.dataset.forged = 'ran'", 'data:text/html,forged'])
+    window.postMessage({ostrakite: e.data.ostrakite, frame: 'other', url: url}, '*');
+});
+</SCRIPT></BODY></HTML>)html");
+    ASSERT_TRUE(shown.show(site.path("Downloads/frames.htm")));
+    ASSERT_TRUE(shown.drawnIn(QStringLiteral("nav"), QColor(9, 9, 9)));
+    const QPoint link = elementCentre(shown.page(), QStringLiteral("nav"));
+    QTest::mouseMove(shown.pane.focusProxy(), link);
+    QTest::mouseClick(shown.pane.focusProxy(), Qt::LeftButton, {}, link);
+    EXPECT_TRUE(shown.drawnIn(QStringLiteral("main"), QColor(0, 200, 0)));
+    EXPECT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent === 'key seen'")));
+    pause(1000);
+    EXPECT_TRUE(evaluate(shown.page(), QStringLiteral("document.documentElement.dataset.forged")).toString().isEmpty());
+    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("document.getElementById('other').contentDocument.URL")).toString(),
+              QStringLiteral("about:blank"));
+}
 
 // A web server and a WebRTC peer's ports on the loopback, standing for the person's own services.
 class HostilePageOnTheNetwork : public HostilePage {
