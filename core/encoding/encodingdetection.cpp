@@ -1,0 +1,66 @@
+#include "encodingdetection.h"
+
+#include "encodinglabels.h"
+
+#include <QStringDecoder>
+
+#include <uchardet.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace EncodingDetection {
+namespace {
+
+// Below this many bytes beyond ASCII the detector guesses: "Müller" came out as ISO-8859-3 and
+// two Korean syllables as windows-1256, where a few words of any script came out right.
+constexpr qsizetype fewestBytesBeyondAscii = 8;
+
+// The detector's names that are no label of the Encoding Standard, by the label of the same
+// encoding.
+struct Alias {
+    const char* detected;
+    const char* label;
+};
+constexpr Alias aliases[] = {
+    {"UHC", "windows-949"},
+    {"MAC-CYRILLIC", "x-mac-cyrillic"},
+};
+
+QString labelOf(const char* detected)
+{
+    for (const Alias& alias : aliases) {
+        if (qstricmp(alias.detected, detected) == 0)
+            return QString::fromLatin1(alias.label);
+    }
+    return QString::fromLatin1(detected);
+}
+
+// Every byte reads as a character, as in a page written in that encoding.
+bool readsWhole(const QString& encoding, QByteArrayView bytes)
+{
+    QStringDecoder decoder(encoding.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        return false;
+    const QString text = decoder(bytes);
+    return !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
+}
+
+}  // namespace
+
+std::optional<QString> detect(QByteArrayView bytes)
+{
+    const auto beyondAscii = std::count_if(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
+    if (beyondAscii < fewestBytesBeyondAscii)
+        return std::nullopt;
+    const std::unique_ptr<uchardet, decltype(&uchardet_delete)> detector(uchardet_new(), uchardet_delete);
+    if (uchardet_handle_data(detector.get(), bytes.data(), size_t(bytes.size())) != 0)
+        return std::nullopt;
+    uchardet_data_end(detector.get());
+    const auto encoding = EncodingLabels::encodingFor(labelOf(uchardet_get_charset(detector.get())));
+    if (!encoding || !EncodingLabels::isSupported(*encoding) || !readsWhole(*encoding, bytes))
+        return std::nullopt;
+    return encoding;
+}
+
+}  // namespace EncodingDetection
