@@ -36,14 +36,18 @@ QString labelOf(const char* detected)
     return QString::fromLatin1(detected);
 }
 
-// Every byte reads as a character, as in a page written in that encoding.
-bool readsWhole(const QString& encoding, QByteArrayView bytes)
+// Every byte reads as a character of text, as in a page written in that encoding: none is
+// invalid, and none is a C1 control, which no page holds but which the ISO-8859 encodings make of
+// the bytes that windows-1252 reads as quotes, dashes and the euro sign.
+bool readsAsText(const QString& encoding, QByteArrayView bytes)
 {
     QStringDecoder decoder(encoding.toLatin1().constData(), QStringConverter::Flag::Stateless);
     if (!decoder.isValid())
         return false;
     const QString text = decoder(bytes);
-    return !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
+    return !decoder.hasError() && std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c == QChar::ReplacementCharacter || (c.unicode() >= 0x80 && c.unicode() <= 0x9F);
+    });
 }
 
 }  // namespace
@@ -58,7 +62,7 @@ std::optional<QString> detect(QByteArrayView bytes)
         return std::nullopt;
     uchardet_data_end(detector.get());
     const auto encoding = EncodingLabels::encodingFor(labelOf(uchardet_get_charset(detector.get())));
-    if (!encoding || !EncodingLabels::isSupported(*encoding) || !readsWhole(*encoding, bytes))
+    if (!encoding || !EncodingLabels::isSupported(*encoding) || !readsAsText(*encoding, bytes))
         return std::nullopt;
     return encoding;
 }
