@@ -36,18 +36,30 @@ QString labelOf(const char* detected)
     return QString::fromLatin1(detected);
 }
 
-// Every byte reads as a character of text, as in a page written in that encoding: none is
-// invalid, and none is a C1 control, which no page holds but which the ISO-8859 encodings make of
-// the bytes that windows-1252 reads as quotes, dashes and the euro sign.
+// The bytes read as text in that encoding, as a page written in it reads: no byte is invalid,
+// none is a C1 control, which no page holds but which the ISO-8859 encodings make of the bytes
+// that windows-1252 reads as quotes, dashes and the euro sign, and most characters beyond ASCII
+// are letters, as in words of any script; symbols and punctuation by the dozen are what bytes of
+// another encoding make.
 bool readsAsText(const QString& encoding, QByteArrayView bytes)
 {
     QStringDecoder decoder(encoding.toLatin1().constData(), QStringConverter::Flag::Stateless);
     if (!decoder.isValid())
         return false;
     const QString text = decoder(bytes);
-    return !decoder.hasError() && std::none_of(text.begin(), text.end(), [](QChar c) {
-        return c == QChar::ReplacementCharacter || (c.unicode() >= 0x80 && c.unicode() <= 0x9F);
-    });
+    if (decoder.hasError())
+        return false;
+    qsizetype beyondAscii = 0;
+    qsizetype letters = 0;
+    for (const QChar c : text) {
+        if (c == QChar::ReplacementCharacter || (c.unicode() >= 0x80 && c.unicode() <= 0x9F))
+            return false;
+        if (c.unicode() >= 0x80) {
+            ++beyondAscii;
+            letters += c.isLetter() || c.isMark() || c.isSurrogate();
+        }
+    }
+    return letters * 4 >= beyondAscii * 3;
 }
 
 }  // namespace

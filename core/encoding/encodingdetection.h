@@ -11,7 +11,7 @@ namespace EncodingDetection {
 
 // The Encoding Standard's name of the encoding the bytes are in, or nothing when the detector is
 // unsure: it names no encoding or one this program does not read, the page holds too few bytes
-// beyond ASCII to tell, or a byte does not read as a character of the encoding it names.
+// beyond ASCII to tell, or in the encoding it names they would not read as text.
 std::optional<QString> detect(QByteArrayView bytes);
 
 }  // namespace EncodingDetection

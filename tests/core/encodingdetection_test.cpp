@@ -33,6 +33,11 @@ TEST(EncodingDetection, NamesTheEncodingOfAPageOnlyWhenItIsSure)
         {"ASCII only", "<p>plain text, nothing beyond ASCII at all, however long it is</p>", nullptr},
         {"one letter beyond ASCII", in("windows-1252", "<p>Herr Müller</p>"), nullptr},
         {"two Korean syllables", in("EUC-KR", "<p>한국</p>"), nullptr},
+        // Typed at random from four characters, as a test does: no words at all, which the detector
+        // took for ISO-8859-2 and windows-1250.
+        {"C1 controls in the encoding named", "<p>\x93\x80=\x94Z\xE9\x80\x93" "a\x94\x94\x80/\x93\xE9\x94\x80</p>",
+         nullptr},
+        {"symbols more than letters", "<p> \xE9\xE9" "7\x93Z \x80\x94\x93\x80" "aZ\xE9" "7a\x93\x80</p>", nullptr},
         {"UTF-16 without a byte-order mark", in("UTF-16LE", russian), nullptr},
         {"nothing", "", nullptr},
     };

@@ -212,7 +212,7 @@ struct Model {
     QString shown;                         // the file the pane shows
     QString encoding = windows1252;        // the document's, as it was read
     QString lineEnd = QStringLiteral("\r\n");  // the document's first, which Enter types
-    bool newPage = false;                  // whether its file gets a final line end
+    bool newPage = true;                   // whether its file gets a final line end: not when read
 };
 
 // The first line end of a text, or CR LF for a text without one.
@@ -562,7 +562,18 @@ private:
         }
         if (saves) {
             tally["pages saved"]++;
-            model.pages[QFileInfo(*path).fileName()] = written(model);
+            const QByteArray bytes = written(model);
+            // A windows-1252 page whose bytes happen to be UTF-8 is read as UTF-8, and the save says so.
+            if (encodingOf(bytes) != model.encoding) {
+                tally["saves said to be read in another encoding"]++;
+                willBeTold({QStringLiteral("The page %1 was saved in %2, as before, but a browser will read it as %3, "
+                                           "since the page does not declare its encoding where a browser looks for "
+                                           "it: declare it at the start of the page's HEAD, so that a browser reads "
+                                           "the page as it is.")
+                                .arg(QDir::toNativeSeparators(*path), model.encoding, encodingOf(bytes)),
+                            false, true});
+            }
+            model.pages[QFileInfo(*path).fileName()] = bytes;
             model.caption = QStringLiteral("Ostrakite - ") + *path;
             if (show) {
                 model.shown = *path;
