@@ -1,5 +1,5 @@
-# The helpers that bench/run and bench/against print their tables with: medians of the runs
-# and the formats of the figures. Sourced, not run.
+# The helpers that bench/run, bench/start and bench/against print their tables with: medians of
+# the runs and the formats of the figures. Sourced, not run.
 
 median() {
   sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
