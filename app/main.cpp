@@ -1,4 +1,5 @@
 #include "browserpane.h"
+#include "checkcommand.h"
 #include "commandline.h"
 #include "endsignals.h"
 #include "fontchoice.h"
@@ -23,7 +24,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Brindlecot"));
     if (CommandLine::answersWithoutWindow(argc, argv)) {
         const QCoreApplication console(argc, argv);
-        return CommandLine(QCoreApplication::arguments()).printAnswer();
+        const CommandLine commandLine(QCoreApplication::arguments());
+        return commandLine.checksPages() ? CheckCommand::run(commandLine) : commandLine.printAnswer();
     }
 
     BrowserPane::prepareEngine();
