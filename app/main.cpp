@@ -6,6 +6,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "form4.h"
+#include "frmcheck.h"
 #include "frmfind.h"
 #include "frmsplash.h"
 #include "version.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv)
     // The windows keep their designed pixel layout, so the font is made to fit it; the code boxes
     // take the application font when they are made, so it is set before any window is.
     const FontChoice fontChoice(QApplication::style(),
-                                {Form1::places(), Form2::places(), Form4::places(), frmFind::places()});
+                                {Form1::places(), Form2::places(), Form4::places(), frmFind::places(), frmCheck::places()});
     QApplication::setFont(fontChoice.choose(QApplication::font()));
 
     std::unique_ptr<Form1> mainWindow;
