@@ -113,7 +113,10 @@ QList<Finding> of(QStringView text, const PageEncoding& encoding, const MarkupSc
         if (!declaration)
             continue;
         const qsizetype end = declaration->start + declaration->label.size();
-        if (markLength + codec.encode(text.first(end)).size() > EncodingPrescan::length) {
+        // Every character takes a byte at least, a raw byte two units of the text: so a label ending
+        // that far into the text lies past the bytes browsers look at, measured or not.
+        const bool farIn = end > 2 * EncodingPrescan::length;
+        if (farIn || markLength + codec.encode(text.first(end)).size() > EncodingPrescan::length) {
             add(Finding::Severity::Warning, declaration->start,
                 tr("this charset declaration lies past the first %1 bytes, where browsers no longer look for it")
                     .arg(EncodingPrescan::length));

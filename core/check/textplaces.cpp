@@ -14,6 +14,11 @@ bool endsLine(QChar c)
 TextPlaces::TextPlaces(QStringView text)
     : text(text)
 {
+    pairStartsBefore.reserve(text.size() + 1);
+    pairStartsBefore.append(0);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        pairStartsBefore.append(pairStartsBefore.back() +
+                                (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 1 : 0));
     lineStarts.append(0);
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
@@ -28,18 +33,26 @@ TextPlaces::Place TextPlaces::placeOf(qsizetype offset) const
     offset = std::clamp<qsizetype>(offset, 0, text.size());
     const auto next = std::upper_bound(lineStarts.cbegin(), lineStarts.cend(), offset);
     const qsizetype start = *(next - 1);
-    int column = 1;
-    for (qsizetype i = start; i < offset; ++i)
-        if (!(text[i].isLowSurrogate() && i > start && text[i - 1].isHighSurrogate()))
-            ++column;
-    return {int(next - lineStarts.cbegin()), column};
+    return {int(next - lineStarts.cbegin()), int(charactersBefore(offset) - charactersBefore(start)) + 1};
 }
 
 qsizetype TextPlaces::offsetOf(int line, int column) const
 {
     const qsizetype index = std::clamp<qsizetype>(line, 1, lineStarts.size()) - 1;
-    qsizetype offset = lineStarts[index];
-    for (int counted = 1; counted < column && offset < text.size() && !endsLine(text[offset]); ++counted)
-        offset += text[offset].isHighSurrogate() && offset + 1 < text.size() && text[offset + 1].isLowSurrogate() ? 2 : 1;
-    return offset;
+    const qsizetype start = lineStarts[index];
+    qsizetype end = index + 1 < lineStarts.size() ? lineStarts[index + 1] : text.size();
+    while (end > start && endsLine(text[end - 1]))
+        --end;
+    // The first offset with column - 1 characters before it on the line; characters only grow.
+    const qsizetype wanted = charactersBefore(start) + std::max(column, 1) - 1;
+    qsizetype low = start;
+    qsizetype high = end;
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (charactersBefore(middle) < wanted)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }

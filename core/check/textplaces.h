@@ -18,6 +18,11 @@ public:
     qsizetype offsetOf(int line, int column) const;
 
 private:
+    // The characters before an offset: the UTF-16 units less one for each surrogate pair begun, so
+    // that an offset inside a pair counts as the pair's start.
+    qsizetype charactersBefore(qsizetype offset) const { return offset - pairStartsBefore[offset]; }
+
     QStringView text;
     QList<qsizetype> lineStarts;
+    QList<qsizetype> pairStartsBefore;
 };
