@@ -234,17 +234,20 @@ QList<Finding> of(const MarkupScan::Page& page, const QString& folder, const QSt
     QStringList failed = failedInPreview;
     failed.removeDuplicates();
     for (const QString& address : failed) {
+        // Named as the page names it where it does, so that no folder of the machine is spelt out.
         qsizetype offset = 0;
+        QString named = address;
         for (const Reference& reference : references) {
             const auto target = checker.targetOf(reference);
             const bool same = target ? !target->path.isEmpty() && target->path == QDir::cleanPath(address)
                                      : QUrl(reference.value) == QUrl(address);
             if (same) {
                 offset = reference.start;
+                named = reference.value;
                 break;
             }
         }
-        checker.add(Finding::Severity::Warning, offset, tr("failed to load in the preview: %1").arg(address));
+        checker.add(Finding::Severity::Warning, offset, tr("failed to load in the preview: %1").arg(named));
     }
     return checker.findings;
 }

@@ -147,7 +147,7 @@ TEST_F(PageCheckTest, WhatFailedInThePreviewStandsWhereThePageNamesIt)
                           {dir.filePath(QStringLiteral("pics/logo.png")), QStringLiteral("http://example.org/a.png"),
                            QStringLiteral("http://example.org/a.png"), QStringLiteral("http://example.org/font.woff")})),
               "1:1: warning: failed to load in the preview: http://example.org/font.woff\n"
-              "8:14: warning: failed to load in the preview: " + dir.filePath(QStringLiteral("pics/logo.png")).toStdString() + "\n"
+              "8:14: warning: failed to load in the preview: pics/logo.png\n"
               "9:11: warning: failed to load in the preview: http://example.org/a.png\n");
 }
 

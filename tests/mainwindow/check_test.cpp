@@ -158,8 +158,7 @@ TEST_F(PageCheckWindowTest, WhatFailedToLoadInThePreviewIsFound)
     ASSERT_TRUE(failed.count() > 0 || failed.wait(30000));
     press(QKeyCombination(Qt::Key_F7));
     ASSERT_NE(checkWindow(), nullptr);
-    EXPECT_TRUE(shownFindings().contains(QStringLiteral("Line 9, column 14: warning: failed to load in the preview: ") +
-                                         folder.file(QStringLiteral("pics/missing.png"))))
+    EXPECT_TRUE(shownFindings().contains(QStringLiteral("Line 9, column 14: warning: failed to load in the preview: pics/missing.png")))
         << shownFindings().join(u'\n').toStdString();
 }
 
