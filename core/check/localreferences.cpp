@@ -227,10 +227,26 @@ QSet<QString> anchorsOf(const MarkupScan::Page& page)
 QList<Finding> of(const MarkupScan::Page& page, const QString& folder, const QStringList& failedInPreview,
                   const TextPlaces& places)
 {
-    Checker checker(page, folder, places);
+    // A BASE element moves where the page's names are taken from: to the web, where the disk has
+    // nothing to say, or to another local folder.
+    QString namesFolder = folder;
+    for (const MarkupScan::Tag& tag : page.tags) {
+        const auto base = tag.name == QLatin1String("base") ? tag.attribute(u"href") : std::nullopt;
+        if (!base)
+            continue;
+        const QString href = MarkupScan::decoded(base->value).trimmed();
+        if (isElsewhere(href))
+            namesFolder.clear();
+        else if (!href.isEmpty())
+            namesFolder = QFileInfo(QDir(folder).absoluteFilePath(QUrl::fromPercentEncoding(href.toUtf8()) + QLatin1String("x")))
+                              .absolutePath();
+        break;
+    }
+    Checker checker(page, namesFolder, places);
     const QList<Reference> references = referencesOf(page);
     for (const Reference& reference : references)
-        checker.check(reference);
+        if (!namesFolder.isEmpty())
+            checker.check(reference);
     QStringList failed = failedInPreview;
     failed.removeDuplicates();
     for (const QString& address : failed) {
