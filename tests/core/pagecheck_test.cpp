@@ -106,7 +106,7 @@ TEST_F(PageCheckTest, AddressesElsewhereAndTheFilesThereAreLeftAlone)
 TEST_F(PageCheckTest, ABaseElementMovesWhereNamesAreTakenFrom)
 {
     const QString body = QStringLiteral("<p><img src=\"logo.png\" alt=\"\"> <img src=\"none.png\" alt=\"\"></p>\n");
-    EXPECT_EQ(shown(check(cleanPage(body, QStringLiteral("<base href=\"pics/\">\n")))), "9:38: error: file not found: none.png\n");
+    EXPECT_EQ(shown(check(cleanPage(body, QStringLiteral("<base href=\"pics/\">\n")))), "9:42: error: file not found: none.png\n");
     EXPECT_EQ(shown(check(cleanPage(body, QStringLiteral("<base href=\"https://example.org/\">\n")))), "");
 }
 
