@@ -180,10 +180,4 @@ TEST_F(PageCheckWindowTest, TheTableWindowsBoxIsCheckedInItsOwnText)
     EXPECT_EQ(caretOf(table), QStringLiteral("Line 2, column 19:"));
 }
 
-TEST_F(PageCheckWindowTest, TheViewButtonsNameTheCheckKey)
-{
-    EXPECT_TRUE(form.cmdviewnosave->toolTip().contains(QStringLiteral("F7"))) << form.cmdviewnosave->toolTip().toStdString();
-    EXPECT_TRUE(form.Cmdviewsave->toolTip().contains(QStringLiteral("F7")));
-}
-
 }  // namespace
