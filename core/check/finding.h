@@ -10,6 +10,4 @@ struct Finding {
     int line = 1;          // counted from 1 as the code box counts: CR LF, CR and LF each end a line
     int column = 1;        // counted from 1 in characters, a tab and a character beyond U+FFFF one each
     QString text;
-
-    bool operator==(const Finding&) const = default;
 };

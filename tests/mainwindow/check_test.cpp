@@ -169,7 +169,9 @@ TEST_F(PageCheckWindowTest, TheTableWindowsBoxIsCheckedInItsOwnText)
     CodeBox* table = form.TableDialog->txttable;
     table->replaceWholeText(QStringLiteral("<table>\n<tr><td><img src=\"gone.png\" alt=\"\"></td></tr>\n</table>\n"));
     focus(table);
-    press(QKeyCombination(Qt::Key_F7));
+    // Nothing checked in this box yet: F8 checks it first.
+    press(QKeyCombination(Qt::Key_F8));
+    ASSERT_NE(checkWindow(), nullptr);
     ASSERT_TRUE(windowActive(checkWindow()));
     EXPECT_TRUE(shownFindings().contains(QStringLiteral("Line 2, column 19: error: file not found: gone.png")))
         << shownFindings().join(u'\n').toStdString();
