@@ -33,9 +33,9 @@ public:
 
     // Created on first use, then only shown and hidden.
     frmFind* findWindow();
-    frmCheck* checkWindow();
 
 private:
+    frmCheck* checkWindow();
     void goToLine(CodeBox* box);
     void moveToSlot(CodeBox* box, bool forwards);
     void checkPage(CodeBox* box);
