@@ -113,7 +113,7 @@ Form1::Form1(const QString& applicationFolder)
     Recovery = new RecoveryKeeper(this);
     GoToLine = new LineDialog(this);
     codeKeys = new CodeKeys(this, GoToLine);
-    codeKeys->serve(Txthtml);
+    codeKeys->serveDocument(Txthtml, Wbrtest, applicationFolder, [this] { return pageEncoding(); });
 
     FormLayout::apply(this, form1Layout);
     // These buttons overlap the frames and stand in front of them.
