@@ -51,8 +51,11 @@ void RequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
         interceptLocal(info, PageAddress::forFile(path, url.host()), true);
         return;
     }
-    if (!PagePolicy::allows({url, info.resourceType(), info.initiator(), info.requestMethod()}, machine))
+    if (!PagePolicy::allows({url, info.resourceType(), info.initiator(), info.requestMethod()}, machine)) {
         info.block(true);
+        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            emit refused(info.requestUrl());
+    }
 }
 
 bool RequestFilter::isAskedFor(const QUrl& url) const
@@ -83,11 +86,14 @@ void RequestFilter::interceptLocal(QWebEngineUrlRequestInfo& info, const QUrl& a
     const PagePolicy::Decision decision = PagePolicy::decideLocal(request, file, newPageHost);
     if (displayed && decision.verdict != PagePolicy::Decision::Verdict::Display) {
         info.block(true);
+        emit refused(asked);
         return;
     }
     switch (decision.verdict) {
     case PagePolicy::Decision::Verdict::Refuse:
         info.block(true);
+        if (request.type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            emit refused(info.requestUrl());
         return;
     case PagePolicy::Decision::Verdict::Redirect:
         if (decision.to.host() == newPageHost)
@@ -96,6 +102,7 @@ void RequestFilter::interceptLocal(QWebEngineUrlRequestInfo& info, const QUrl& a
         return;
     case PagePolicy::Decision::Verdict::Missing:
         files->grant(info.requestUrl(), QString());
+        emit refused(info.requestUrl());
         return;
     case PagePolicy::Decision::Verdict::Display: {
         QUrl address = displayed && !moved ? info.requestUrl() : display->newAddress(PageAddress::localPath(request.url));
