@@ -333,8 +333,9 @@ i.onload = () => tell('drawn'); i.onerror = () => tell('refused');
     EXPECT_EQ(shown.text(QStringLiteral("results")), QStringLiteral("refused"));
     pause(2000);
     // A web page stays; a local page may be left for the engine's note of a refused address.
-    if (GetParam().fromTheWeb)
+    if (GetParam().fromTheWeb) {
         EXPECT_EQ(shown.pane.url(), shownUrl) << shown.pane.url().toString().toStdString();
+    }
     EXPECT_FALSE(server.requests().contains(QStringLiteral("GET /ran"))) << server.requests().join(QLatin1Char(',')).toStdString();
 }
 
