@@ -1,5 +1,6 @@
 #include "codebox.h"
 
+#include "markuphelp.h"
 #include "pagelexer.h"
 #include "rawbytes.h"
 
@@ -78,6 +79,7 @@ CodeBox::CodeBox(QWidget* parent)
     for (const QsciCommand::Command command : unboundCommands)
         standardCommands()->find(command)->setKey(0);
     showRawBytes();
+    new MarkupHelp(this);
 }
 
 CodeBox::~CodeBox()
