@@ -78,6 +78,8 @@ CodeBox::CodeBox(QWidget* parent)
     setLexer(new PageLexer(this));
     for (const QsciCommand::Command command : unboundCommands)
         standardCommands()->find(command)->setKey(0);
+    // Ctrl+Shift+Z redoes as Ctrl+Y does, as in most editors on this desktop.
+    standardCommands()->find(QsciCommand::Redo)->setAlternateKey(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z).toCombined());
     showRawBytes();
     new MarkupHelp(this);
 }
@@ -159,6 +161,15 @@ void CodeBox::setEnterTypes(QStringView lineEnd)
         setEolMode(EolMac);
     else
         setEolMode(EolWindows);
+}
+
+QString CodeBox::enterTypes() const
+{
+    if (eolMode() == EolUnix)
+        return QStringLiteral("\n");
+    if (eolMode() == EolMac)
+        return QStringLiteral("\r");
+    return QStringLiteral("\r\n");
 }
 
 void CodeBox::insertAtCaret(const QString& text)

@@ -29,6 +29,7 @@ public:
     void insertAtCaret(const QString& text);
     // The line end Enter types: "\r\n", "\n" or "\r".
     void setEnterTypes(QStringView lineEnd);
+    QString enterTypes() const;
 
     // Offsets below count the UTF-16 units of wholeText(), whatever the box holds.
     struct Range {
