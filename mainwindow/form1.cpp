@@ -217,7 +217,8 @@ bool Form1::openPage(const QString& path)
 {
     const PageFile::ReadResult read = PageFile::read(path);
     if (read.status == PageFile::ReadResult::Status::TooLarge) {
-        MsgBox->inform(QStringLiteral("The file is too large to open."));
+        MsgBox->inform(QStringLiteral("The file is too large to open."),
+                       tr("Ostrakite opens pages of at most %1 bytes.").arg(PageFile::sizeLimit));
         return false;
     }
     if (read.status == PageFile::ReadResult::Status::Failed) {
@@ -295,6 +296,7 @@ std::optional<QString> Form1::askSavePath()
 {
     CDBAll->setDialogTitle(QStringLiteral("Save File As"));
     CDBAll->setFileName(QString());
+    CDBAll->startBeside(Caption::saveTarget(windowTitle()));
     CDBAll->ShowSave();
     const QString path = CDBAll->FileName();
     if (path.isEmpty())
