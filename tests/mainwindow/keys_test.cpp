@@ -38,7 +38,8 @@ const ButtonKey buttonKeys[] = {
     {"CmdSave", QKeyCombination(Qt::ControlModifier, Qt::Key_S), "Save (Ctrl+S)"},
     {"CmdSaveAs", QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S), "Save As (Ctrl+Shift+S)"},
     {"CmdOpen", QKeyCombination(Qt::ControlModifier, Qt::Key_O), "Open (Ctrl+O)"},
-    {"cmdviewnosave", QKeyCombination(Qt::Key_F5), "View Below Without Saving Changes (F5)"},
+    {"cmdviewnosave", QKeyCombination(Qt::Key_F5),
+     "View Below Without Saving Changes (F5)\nCtrl+F5 turns live preview on and off: the pane follows the typing."},
     {"Cmdviewsave", QKeyCombination(Qt::ShiftModifier, Qt::Key_F5), "View Below and Save File (Shift+F5)"},
     {"CmdTutorial", QKeyCombination(Qt::Key_F1), "Tutorial (F1)"},
 };

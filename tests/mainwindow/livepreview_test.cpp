@@ -1,0 +1,157 @@
+#include "browserpane.h"
+#include "codebox.h"
+#include "filedialog.h"
+#include "form1.h"
+#include "livepreview.h"
+#include "messagebox.h"
+#include "pagefile.h"
+#include "pagescript.h"
+#include "programfolder.h"
+#include "testfiles.h"
+#include "waiting.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// The main window after New, shown and active, with the focus in the code box; a page chosen in
+// the open dialog comes from the test's own folder, and no message is expected.
+class LivePreviewTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        form.CDBAll->setChooser([this](const FileDialog::Request&) { return std::optional<QString>(page); });
+        form.MsgBox->setResponder([this](const MessageBox::Message& message) {
+            messages.push_back(message.text);
+            return true;
+        });
+        form.show();
+        ASSERT_TRUE(windowActive(&form));
+        ASSERT_TRUE(shownSoon(PageFile::startPagePath(folder.path())));
+        form.CmdNew->click();
+        focusBox();
+    }
+
+    void TearDown() override { EXPECT_TRUE(messages.empty()) << messages.front().toStdString(); }
+
+    void focusBox()
+    {
+        form.Txthtml->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == form.Txthtml; }));
+    }
+
+    // Ctrl+F5 as the window system delivers it, to the main window.
+    void toggle() { QTest::keyClick(form.windowHandle(), Qt::Key_F5, Qt::ControlModifier); }
+
+    void type(const char* text)
+    {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(form.Txthtml, *c);
+    }
+
+    bool shownSoon(const QString& path)
+    {
+        return waitFor([&] { return form.Wbrtest->url() == QUrl::fromLocalFile(path); }, 10000);
+    }
+
+    // The page in the pane has come to hold the text.
+    bool paneHolds(const char* text)
+    {
+        return waitUntil(form.Wbrtest->page(), QStringLiteral("document.documentElement.outerHTML.includes('%1')")
+                                                   .arg(QString::fromLatin1(text)));
+    }
+
+    QString preview() const { return PageFile::previewCopyTarget(folder.path()); }
+    // What the preview copy holds for the box's text: a new page takes a final line end.
+    QByteArray previewOfBox() const { return form.Txthtml->wholeText().toLatin1() + "\r\n"; }
+
+    ProgramFolder folder;
+    QTemporaryDir pages;
+    QString page;
+    Form1 form{folder.path()};
+    std::vector<QString> messages;
+};
+
+}  // namespace
+
+TEST_F(LivePreviewTest, CtrlF5TurnsItOnAndOffAndThePaneFollowsTheTyping)
+{
+    auto* live = form.findChild<LivePreview*>();
+    ASSERT_NE(live, nullptr);
+    EXPECT_FALSE(live->isOn());
+    EXPECT_TRUE(form.cmdviewnosave->toolTip().contains(QStringLiteral("Ctrl+F5")));
+
+    // Off at start: typing changes nothing in the pane.
+    type("<B>off</B>");
+    pause(3 * LivePreview::pauseMs);
+    EXPECT_EQ(form.Wbrtest->url(), QUrl::fromLocalFile(PageFile::startPagePath(folder.path())));
+    EXPECT_FALSE(QFile::exists(preview()));
+
+    // On, it shows the box at once, and then the typing a pause after the last key.
+    toggle();
+    EXPECT_TRUE(live->isOn());
+    ASSERT_TRUE(shownSoon(preview()));
+    ASSERT_TRUE(paneHolds("<b>off</b>"));
+    EXPECT_EQ(contents(preview()), previewOfBox());
+    type("<I>on</I>");
+    ASSERT_TRUE(paneHolds("<i>on</i>"));
+    EXPECT_EQ(contents(preview()), previewOfBox());
+    // The focus never left the box, and the caption is as it was.
+    EXPECT_EQ(QApplication::focusWidget(), form.Txthtml);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - Untitled"));
+
+    // Off again: the pane stays as it was.
+    toggle();
+    EXPECT_FALSE(live->isOn());
+    const QByteArray shown = contents(preview());
+    type("<U>off again</U>");
+    pause(3 * LivePreview::pauseMs);
+    EXPECT_EQ(contents(preview()), shown);
+    EXPECT_EQ(QApplication::focusWidget(), form.Txthtml);
+}
+
+TEST_F(LivePreviewTest, KeysInQuickSuccessionAreShownOnceAfterTheLast)
+{
+    toggle();
+    ASSERT_TRUE(shownSoon(preview()));
+    ASSERT_TRUE(waitFor([&] { return !form.Wbrtest->page()->isLoading(); }, 10000));
+    QSignalSpy loads(form.Wbrtest, &QWebEngineView::loadStarted);
+    type("<P>one two three four</P>");
+    ASSERT_TRUE(paneHolds("one two three four"));
+    pause(3 * LivePreview::pauseMs);
+    EXPECT_EQ(loads.count(), 1);
+}
+
+TEST_F(LivePreviewTest, AnOpenedPageIsShownThroughThePreviewCopyWhereItWasScrolledTo)
+{
+    page = pages.filePath(QStringLiteral("long.htm"));
+    QByteArray bytes = "<HTML><BODY>\r\n";
+    for (int line = 1; line <= 300; ++line)
+        bytes += "<P>line " + QByteArray::number(line) + "</P>\r\n";
+    bytes += "</BODY></HTML>\r\n";
+    put(page, bytes);
+    form.CmdOpen->click();
+    ASSERT_TRUE(shownSoon(preview()));
+    ASSERT_TRUE(paneHolds("line 300"));
+    focusBox();
+    QSignalSpy loaded(form.Wbrtest, &QWebEngineView::loadFinished);
+    toggle();
+    ASSERT_TRUE(loaded.wait(10000));
+    evaluate(form.Wbrtest->page(), QStringLiteral("window.scrollTo(0, 1500)"));
+    ASSERT_TRUE(waitUntil(form.Wbrtest->page(), QStringLiteral("window.scrollY == 1500")));
+
+    // Typed at the start of the page.
+    type("<B>new</B>");
+    ASSERT_TRUE(paneHolds("<b>new</b>"));
+    EXPECT_TRUE(waitUntil(form.Wbrtest->page(), QStringLiteral("window.scrollY == 1500")));
+    EXPECT_EQ(form.Wbrtest->url(), QUrl::fromLocalFile(preview()));
+    EXPECT_EQ(contents(page), bytes);
+    EXPECT_EQ(contents(preview()), "<B>new</B>" + bytes);
+    EXPECT_EQ(QApplication::focusWidget(), form.Txthtml);
+}
