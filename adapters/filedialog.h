@@ -17,7 +17,7 @@ public:
         Mode mode;
         QString title;
         QString fileName;  // the name the dialog starts on
-        QString folder;    // where it starts when it starts on no name; empty for the system's choice
+        QString folder = {};  // where it starts when it starts on no name; empty for the system's choice
     };
     // What the person in front of the dialog answers: a chosen path, or nothing for a cancel.
     using Chooser = std::function<std::optional<QString>(const Request&)>;

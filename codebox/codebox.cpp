@@ -144,6 +144,7 @@ void CodeBox::setPlace(Place place)
 
 void CodeBox::replaceWholeText(const QString& text)
 {
+    closeOffer();
     const QByteArray utf8 = text.toUtf8();
     SendScintilla(SCI_SETTARGETRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
@@ -180,11 +181,18 @@ void CodeBox::insertAtCaret(const QString& text)
     else if (eolMode() == EolMac)
         inserted.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
     const QByteArray utf8 = inserted.toUtf8();
+    closeOffer();
     SendScintilla(SCI_BEGINUNDOACTION);
     SendScintilla(SCI_TARGETFROMSELECTION);
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
     SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETTARGETEND)));
     SendScintilla(SCI_ENDUNDOACTION);
+}
+
+void CodeBox::closeOffer()
+{
+    // A list of names offered while typing belongs to the typing: a change by a command ends it.
+    SendScintilla(SCI_AUTOCCANCEL);
 }
 
 long CodeBox::bytePosition(qsizetype offset) const
@@ -239,6 +247,7 @@ void CodeBox::replaceRanges(const std::vector<Replacement>& replacements)
         offset = replacement.range.end;
         position = end;
     }
+    closeOffer();
     SendScintilla(SCI_BEGINUNDOACTION);
     for (std::size_t i = replacements.size(); i-- > 0;) {
         const QByteArray utf8 = replacements[i].text.toUtf8();

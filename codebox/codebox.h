@@ -77,6 +77,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void closeOffer();
     long bytePosition(qsizetype offset) const;
     qsizetype offsetOf(long position) const;
     // Selects from anchor to caret, in the box's own positions, and brings the caret into view.

@@ -41,8 +41,14 @@ MarkupHelp::MarkupHelp(QsciScintilla* box)
     marking.setSingleShot(true);
     marking.setInterval(0);
     connect(&marking, &QTimer::timeout, this, &MarkupHelp::markElement);
+    // Marking changes the box's indicators, which the box reports as changed content too: only a
+    // changed text or caret marks again.
+    connect(box, &QsciScintillaBase::SCN_MODIFIED, this, [this](int, int type) {
+        if (type & (QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE))
+            textChanged = true;
+    });
     connect(box, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-        if (updated & (QsciScintillaBase::SC_UPDATE_CONTENT | QsciScintillaBase::SC_UPDATE_SELECTION))
+        if (textChanged || (updated & QsciScintillaBase::SC_UPDATE_SELECTION))
             marking.start();
     });
     auto* partner = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_M), box);
@@ -134,7 +140,8 @@ bool MarkupHelp::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     // Return takes a name only when that writes something; on a name typed whole it starts a line.
-    if (event->type() == QEvent::KeyPress && (pressed == Qt::Key_Return || pressed == Qt::Key_Enter)) {
+    if (event->type() == QEvent::KeyPress && (pressed == Qt::Key_Return || pressed == Qt::Key_Enter) &&
+        caret() >= nameStart) {
         const QByteArray typed = text().sliced(nameStart, caret() - nameStart);
         QByteArray item(int(box->SendScintilla(QsciScintillaBase::SCI_AUTOCGETCURRENTTEXT, 0UL, static_cast<const char*>(nullptr))), '\0');
         box->SendScintilla(QsciScintillaBase::SCI_AUTOCGETCURRENTTEXT, 0UL, item.data());
@@ -146,6 +153,7 @@ bool MarkupHelp::eventFilter(QObject* watched, QEvent* event)
 
 void MarkupHelp::markElement()
 {
+    textChanged = false;
     box->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(tagMark));
     box->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL, box->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
     const auto element = MarkupScan::elementAt(text(), caret());

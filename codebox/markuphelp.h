@@ -40,4 +40,5 @@ private:
     long nameStart = 0;
     // The tags are marked once the box has taken in a change, not while it makes it.
     QTimer marking;
+    bool textChanged = false;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -152,6 +153,17 @@ TEST_F(MarkupHelpTest, EscAndACharacterThatEndsANameCloseTheList)
     }
 }
 
+TEST_F(MarkupHelpTest, AChangeByACommandClosesTheList)
+{
+    start("<body>");
+    type(box, QStringLiteral("<ta"));
+    ASSERT_TRUE(listShown(box));
+    box.insertAtCaret(QStringLiteral("<B></B>"));
+    EXPECT_FALSE(listShown(box));
+    QTest::keyClick(&box, Qt::Key_Return);
+    EXPECT_EQ(text(box), "<body><ta<B></B>\r\n");
+}
+
 TEST_F(MarkupHelpTest, OffersNothingInScriptsStyleSheetsCommentsAndValues)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -177,6 +189,10 @@ TEST_F(MarkupHelpTest, MarksTheElementAtTheCaretAndCtrlMMovesBetweenItsTags)
     box.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 2UL);
     ASSERT_TRUE(waitFor([&] { return marked(0) && marked(divEnd); }));
     EXPECT_FALSE(marked(8)) << "the <p> inside is not marked";
+    // Marked once, the box is left alone: marking is no change that calls for marking again.
+    QSignalSpy updates(&box, &QsciScintillaBase::SCN_UPDATEUI);
+    pause(500);
+    EXPECT_LE(updates.count(), 1);
 
     QTest::keyClick(&box, Qt::Key_M, Qt::ControlModifier);
     EXPECT_EQ(caret(box), divEnd);
