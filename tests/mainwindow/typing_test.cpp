@@ -2,6 +2,7 @@
 #include "codebox.h"
 #include "filedialog.h"
 #include "form1.h"
+#include "form2.h"
 #include "livepreview.h"
 #include "messagebox.h"
 #include "pagefile.h"
@@ -20,9 +21,10 @@
 
 namespace {
 
-// The main window after New, shown and active, with the focus in the code box; a page chosen in
-// the open dialog comes from the test's own folder, and no message is expected.
-class LivePreviewTest : public testing::Test {
+// Typing a page in the main window: markup help and live preview. The window after New, shown and
+// active, with the focus in the code box; a page chosen in the open or save dialog comes from the
+// test's own folder, and no message is expected.
+class TypingTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -49,10 +51,15 @@ protected:
     // Ctrl+F5 as the window system delivers it, to the main window.
     void toggle() { QTest::keyClick(form.windowHandle(), Qt::Key_F5, Qt::ControlModifier); }
 
-    void type(const char* text)
+    // Key by key into the box, a CR LF being the Return key, which types it.
+    void type(const char* text, QWidget* box = nullptr)
     {
-        for (const char* c = text; *c; ++c)
-            QTest::keyClick(form.Txthtml, *c);
+        for (const char* c = text; *c; ++c) {
+            if (c[0] == '\r' && c[1] == '\n')
+                QTest::keyClick(box ? box : form.Txthtml, Qt::Key_Return), ++c;
+            else
+                QTest::keyClick(box ? box : form.Txthtml, *c);
+        }
     }
 
     bool shownSoon(const QString& path)
@@ -80,7 +87,7 @@ protected:
 
 }  // namespace
 
-TEST_F(LivePreviewTest, CtrlF5TurnsItOnAndOffAndThePaneFollowsTheTyping)
+TEST_F(TypingTest, CtrlF5TurnsItOnAndOffAndThePaneFollowsTheTyping)
 {
     auto* live = form.findChild<LivePreview*>();
     ASSERT_NE(live, nullptr);
@@ -116,7 +123,7 @@ TEST_F(LivePreviewTest, CtrlF5TurnsItOnAndOffAndThePaneFollowsTheTyping)
     EXPECT_EQ(QApplication::focusWidget(), form.Txthtml);
 }
 
-TEST_F(LivePreviewTest, KeysInQuickSuccessionAreShownOnceAfterTheLast)
+TEST_F(TypingTest, KeysInQuickSuccessionAreShownOnceAfterTheLast)
 {
     toggle();
     ASSERT_TRUE(shownSoon(preview()));
@@ -128,7 +135,7 @@ TEST_F(LivePreviewTest, KeysInQuickSuccessionAreShownOnceAfterTheLast)
     EXPECT_EQ(loads.count(), 1);
 }
 
-TEST_F(LivePreviewTest, AnOpenedPageIsShownThroughThePreviewCopyWhereItWasScrolledTo)
+TEST_F(TypingTest, AnOpenedPageIsShownThroughThePreviewCopyWhereItWasScrolledTo)
 {
     page = pages.filePath(QStringLiteral("long.htm"));
     QByteArray bytes = "<HTML><BODY>\r\n";
@@ -154,4 +161,46 @@ TEST_F(LivePreviewTest, AnOpenedPageIsShownThroughThePreviewCopyWhereItWasScroll
     EXPECT_EQ(contents(page), bytes);
     EXPECT_EQ(contents(preview()), "<B>new</B>" + bytes);
     EXPECT_EQ(QApplication::focusWidget(), form.Txthtml);
+}
+
+namespace {
+
+// A page as a person types it, with the names the boxes offer on the way: every end tag, element
+// and attribute name is typed whole, then closed by the character after it or by a new line.
+const char* const typedPage =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\">\r\n<HTML>\r\n<HEAD>\r\n"
+    "<TITLE>Typed</TITLE>\r\n<STYLE type=\"text/css\">\r\np > b { color: red }\r\n</STYLE>\r\n"
+    "<SCRIPT type=\"text/javascript\">\r\nif (a <b || c </d) { x = '<p>' }\r\n</SCRIPT>\r\n</HEAD>\r\n"
+    "<BODY>\r\n<!-- <table border -->\r\n<TABLE BORDER=1 CELLPADDING=2>\r\n"
+    "<TR><TD NOWRAP\r\n>one</TD><TD class=x>two</TD></TR>\r\n</TABLE>\r\n"
+    "<P>a < b, <A HREF=\"x.htm\"\r\n   TARGET=_top>link</A> &amp; <BR>\r\n<b\r\n>bold</b></P>\r\n"
+    "</BODY>\r\n</HTML>\r\n";
+
+}  // namespace
+
+TEST_F(TypingTest, APageTypedKeyByKeyIsSavedExactlyAsTyped)
+{
+    form.Txthtml->replaceWholeText(QString());
+    type(typedPage);
+    page = pages.filePath(QStringLiteral("typed.htm"));
+    form.CmdSaveAs->click();
+    EXPECT_EQ(contents(page), QByteArray(typedPage));
+}
+
+TEST_F(TypingTest, EscClosesTheNamesOfferedBeforeItClosesTheTableWindow)
+{
+    form.CmdTable->click();
+    Form2* table = form.TableDialog;
+    ASSERT_TRUE(windowActive(table));
+    table->txttable->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == table->txttable; }));
+    table->txttable->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 19UL);
+    type("<T", table->txttable);
+    ASSERT_TRUE(table->txttable->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE));
+    QTest::keyClick(table->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(table->txttable->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE));
+    pause(200);
+    EXPECT_TRUE(table->isVisible());
+    QTest::keyClick(table->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return !table->isVisible(); }));
 }
