@@ -9,7 +9,7 @@
 
 namespace {
 
-// The style sheets' colours take the indicators from the first one for containers on.
+// Clear of the indicators the style sheets' colours take, from the first one for containers on.
 constexpr int tagMark = QsciScintillaBase::INDIC_CONTAINER + 16;
 
 // Characters that never go on a name: the list closes at them, and the character is typed. A
