@@ -45,7 +45,7 @@ program_folder=$root/usr/lib/ostrakite
 
 expected=(
   usr/bin/ostrakite
-  usr/lib/ostrakite/ostrakite usr/lib/ostrakite/startpage.htm usr/lib/ostrakite/tutorial.htm
+  usr/lib/ostrakite/ostrakite usr/lib/ostrakite/libostrakite-editor.so usr/lib/ostrakite/startpage.htm usr/lib/ostrakite/tutorial.htm
   usr/lib/ostrakite/logo.png usr/lib/ostrakite/ostrakite.png
   usr/share/applications/com.brindlecot.Ostrakite.desktop
   usr/share/metainfo/com.brindlecot.Ostrakite.metainfo.xml
@@ -71,6 +71,15 @@ grep -q "<release version=\"$(dpkg-deb -f "$deb" Version)\"" "$root/usr/share/me
 if [ -n "$root" ]; then
   report=$(appstreamcli validate-tree --no-net "$root") || { echo "$report"; fail "the package's AppStream data is not valid"; }
 fi
+
+# The program loads the editor's library from its own folder once the splash shows; without it,
+# it says so and ends with status 1 rather than showing a splash that never hands over.
+broken=$scratch/without-library
+mkdir "$broken"
+cp "$program_folder"/ostrakite "$program_folder"/*.htm "$program_folder"/*.png "$broken/"
+said=$(HOME=$scratch QT_QPA_PLATFORM=xcb timeout 60 xvfb-run -a "$broken/ostrakite" 2>&1) && status=0 || status=$?
+[ "$status" -eq 1 ] || fail "without its library the program ended with status $status"
+grep -q "^ostrakite: .*libostrakite-editor" <<<"$said" || fail "without its library the program said: $said"
 
 # The program runs as an ordinary user with a home of its own; a test run as root continues as
 # "nobody", for whom the engine's sandbox is turned off because the engine refuses it under root.

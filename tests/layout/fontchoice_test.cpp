@@ -4,6 +4,7 @@
 #include "form4.h"
 #include "frmfind.h"
 #include "frmsplash.h"
+#include "loadededitor.h"
 #include "programfolder.h"
 #include "waiting.h"
 
@@ -214,8 +215,8 @@ TEST_F(FontChoiceTest, TheToolkitsOwnDefaultCutsTheMailCaptionAndAPlainArrowHide
 TEST_F(FontChoiceTest, TheSplashKeepsItsOwnFonts)
 {
     QApplication::setFont(chosenFor(QFont(QStringLiteral("DejaVu Sans"), 11)));
-    std::unique_ptr<Form1> mainWindow;
-    auto* splash = new frmSplash(mainWindow, folder.path());
+    std::unique_ptr<EditorWindow> mainWindow;
+    auto* splash = new frmSplash(mainWindow, LoadedEditor::make, folder.path());
     splash->Timer1->stop();
     EXPECT_EQ(splash->lblProductName->font().family(), QStringLiteral("Arial"));
     EXPECT_DOUBLE_EQ(splash->lblProductName->font().pointSizeF(), 32.25);
