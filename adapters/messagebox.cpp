@@ -50,6 +50,7 @@ void MessageBox::setResponder(Responder newResponder)
 
 MessageBox::Answer MessageBox::show(const Message& message)
 {
+    emit shown();
     if (responder)
         return responder(message);
     const QMessageBox::StandardButton ok = message.asksYesOrNo ? QMessageBox::Yes : QMessageBox::Ok;

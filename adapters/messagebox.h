@@ -52,6 +52,10 @@ public:
 
     void setResponder(Responder responder);
 
+signals:
+    // A box is about to be shown, before the person answers it.
+    void shown();
+
 private:
     Answer show(const Message& message);
 

@@ -2,6 +2,7 @@
 
 #include "codebox.h"
 #include "form1.h"
+#include "messagebox.h"
 
 #include <QPushButton>
 #include <QShortcut>
@@ -36,5 +37,12 @@ void LivePreview::toggle()
 
 void LivePreview::show()
 {
+    // A preview copy that cannot be written is reported once, not at every pause in the typing:
+    // live preview turns itself off.
+    const auto failed = connect(window->MsgBox, &MessageBox::shown, this, [this] {
+        on = false;
+        pause.stop();
+    });
     window->cmdviewnosave_Click();
+    disconnect(failed);
 }

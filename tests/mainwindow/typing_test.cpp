@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -121,6 +122,36 @@ TEST_F(TypingTest, CtrlF5TurnsItOnAndOffAndThePaneFollowsTheTyping)
     pause(3 * LivePreview::pauseMs);
     EXPECT_EQ(contents(preview()), shown);
     EXPECT_EQ(QApplication::focusWidget(), form.Txthtml);
+}
+
+TEST_F(TypingTest, APreviewCopyThatCannotBeWrittenIsReportedOnceAndTurnsItOff)
+{
+    // Neither the program folder nor the user's data folder can be written.
+    QTemporaryDir lockedDataHome;
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(lockedDataHome.path()));
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), readOnly));
+    ASSERT_TRUE(QFile::setPermissions(lockedDataHome.path(), readOnly));
+
+    auto* live = form.findChild<LivePreview*>();
+    form.MsgBox->setResponder([&](const MessageBox::Message& message) {
+        messages.push_back(message.text);
+        return true;
+    });
+    toggle();
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(live->isOn());
+    focusBox();
+    type("<B>x</B>");
+    pause(3 * LivePreview::pauseMs);
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(form.Wbrtest->url(), QUrl::fromLocalFile(PageFile::startPagePath(folder.path())));
+
+    QFile::setPermissions(folder.path(), readOnly | QFile::WriteOwner);
+    QFile::setPermissions(lockedDataHome.path(), readOnly | QFile::WriteOwner);
+    qputenv("XDG_DATA_HOME", dataHome);
+    messages.clear();
 }
 
 TEST_F(TypingTest, KeysInQuickSuccessionAreShownOnceAfterTheLast)
