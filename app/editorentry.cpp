@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "form4.h"
+#include "frmcheck.h"
 #include "frmfind.h"
 #include "loadededitor.h"
 
@@ -15,8 +16,8 @@ extern "C" Q_DECL_EXPORT EditorWindow* ostrakite_makeEditor(const QString& appli
     BrowserPane::prepareEngine();
     // The windows keep their designed pixel layout, so the font is made to fit it; the code boxes
     // take the application font when they are made, so it is set before any of them is.
-    const FontChoice fontChoice(QApplication::style(),
-                                {Form1::places(), Form2::places(), Form4::places(), frmFind::places()});
+    const FontChoice fontChoice(QApplication::style(), {Form1::places(), Form2::places(), Form4::places(),
+                                                        frmFind::places(), frmCheck::places()});
     QApplication::setFont(fontChoice.choose(QApplication::font()));
     return new LoadedEditor(applicationFolder);
 }

@@ -1,3 +1,4 @@
+#include "checkcommand.h"
 #include "commandline.h"
 #include "editorwindow.h"
 #include "editorlibrary.h"
@@ -12,8 +13,9 @@
 
 #include <memory>
 
-// The program itself links Qt Widgets only: it shows the splash, which then loads the editor's
-// library, the part that links the browser engine.
+// The program itself links Qt Widgets only, and the core's page check, which --check runs with no
+// window: it shows the splash, which then loads the editor's library, the part that links the
+// browser engine.
 int main(int argc, char** argv)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Ostrakite"));
@@ -21,7 +23,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Brindlecot"));
     if (CommandLine::answersWithoutWindow(argc, argv)) {
         const QCoreApplication console(argc, argv);
-        return CommandLine(QCoreApplication::arguments()).printAnswer();
+        const CommandLine commandLine(QCoreApplication::arguments());
+        return commandLine.checksPages() ? CheckCommand::run(commandLine) : commandLine.printAnswer();
     }
 
     QApplication app(argc, argv);

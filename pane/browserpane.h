@@ -48,6 +48,10 @@ public:
     // The note shown in place of a page whose renderer died.
     static QString stoppedNote();
 
+signals:
+    // A resource of the page shown that the pane did not load, by the address the page asked for.
+    void resourceFailed(const QUrl& address);
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

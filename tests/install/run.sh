@@ -26,8 +26,9 @@ echo "Package: $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # The browser engine's helper process is not linked, yet nothing is shown without it; nor are the
-# narrow fonts that the windows fall back to.
-for needed in libqt6webenginecore6-bin libqt6webenginewidgets6 libqscintilla2-qt6-15 fonts-liberation fonts-dejavu-extra; do
+# narrow fonts that the windows fall back to. HTML Tidy's library, which the page check links, and
+# uchardet's, which recognises undeclared encodings, are named as every linked library is.
+for needed in libqt6webenginecore6-bin libqt6webenginewidgets6 libqscintilla2-qt6-15 libtidy5deb1 libuchardet0 fonts-liberation fonts-dejavu-extra; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
 done
 

@@ -46,7 +46,7 @@ void expectOpenedAsOpenDoes(Form1* form, ScriptedPerson& person, const QString& 
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrakite - ") + path);
     EXPECT_EQ(form->Txthtml->wholeText(), Cp1252Codec::decode(bytes));
     EXPECT_TRUE(waitFor([&] { return form->Wbrtest->url() == fileUrl(preview); }, 10000));
-    EXPECT_EQ(contents(preview), bytes + "\r\n");
+    EXPECT_EQ(contents(preview), bytes);
 
     const std::size_t asked = person.asked.size();
     person.answers.push_back(std::nullopt);
