@@ -80,24 +80,24 @@ void MarkupHelp::characterAdded(int character)
     if (box->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART) != at ||
         box->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND) != at)
         return;
-    const MarkupScan::Help help = MarkupScan::helpAt(text(), at);
+    const MarkupContext::Help help = MarkupContext::helpAt(text(), at);
     // Only the first character of a name opens the list; the list itself follows the rest.
-    const bool opens = help.offer == MarkupScan::Offer::EndTag ? typed == '/' && help.nameStart == at
+    const bool opens = help.offer == MarkupContext::Offer::EndTag ? typed == '/' && help.nameStart == at
                                                                : letter && help.nameStart == at - 1;
-    if (help.offer != MarkupScan::Offer::Nothing && opens)
+    if (help.offer != MarkupContext::Offer::Nothing && opens)
         show(help, QByteArrayView(&typed, 1));
 }
 
-void MarkupHelp::show(const MarkupScan::Help& help, QByteArrayView typed)
+void MarkupHelp::show(const MarkupContext::Help& help, QByteArrayView typed)
 {
     QStringList names;
-    if (help.offer == MarkupScan::Offer::EndTag)
+    if (help.offer == MarkupContext::Offer::EndTag)
         names = {QString::fromUtf8(help.element)};
-    else if (help.offer == MarkupScan::Offer::ElementName)
+    else if (help.offer == MarkupContext::Offer::ElementName)
         names = MarkupNames::elements();
     else
         names = MarkupNames::attributesOf(help.element);
-    if (help.offer != MarkupScan::Offer::EndTag && typed.front() >= 'A' && typed.front() <= 'Z')
+    if (help.offer != MarkupContext::Offer::EndTag && typed.front() >= 'A' && typed.front() <= 'Z')
         for (QString& name : names)
             name = name.toUpper();
     offered = help.offer;
@@ -110,7 +110,7 @@ void MarkupHelp::show(const MarkupScan::Help& help, QByteArrayView typed)
 QByteArray MarkupHelp::completion(QByteArrayView item) const
 {
     QByteArray written = item.toByteArray();
-    if (offered == MarkupScan::Offer::EndTag && box->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, caret()) != '>')
+    if (offered == MarkupContext::Offer::EndTag && box->SendScintilla(QsciScintillaBase::SCI_GETCHARAT, caret()) != '>')
         written += '>';
     return written;
 }
@@ -156,7 +156,7 @@ void MarkupHelp::markElement()
     textChanged = false;
     box->SendScintilla(QsciScintillaBase::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(tagMark));
     box->SendScintilla(QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0UL, box->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-    const auto element = MarkupScan::elementAt(text(), caret());
+    const auto element = MarkupContext::elementAt(text(), caret());
     if (!element)
         return;
     box->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, static_cast<unsigned long>(tagMark),
@@ -170,7 +170,7 @@ void MarkupHelp::markElement()
 void MarkupHelp::moveToPartner()
 {
     const long at = caret();
-    const auto element = MarkupScan::elementAt(text(), at);
+    const auto element = MarkupContext::elementAt(text(), at);
     if (!element || !element->endTag)
         return;
     const bool inStartTag = element->startTag.start <= at && at <= element->startTag.end && at != element->endTag->start;

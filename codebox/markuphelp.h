@@ -1,6 +1,6 @@
 #pragma once
 
-#include "markupscan.h"
+#include "markupcontext.h"
 
 #include <QObject>
 #include <QTimer>
@@ -27,7 +27,7 @@ protected:
 
 private:
     void characterAdded(int character);
-    void show(const MarkupScan::Help& help, QByteArrayView typed);
+    void show(const MarkupContext::Help& help, QByteArrayView typed);
     // What taking the item writes in place of the name typed so far.
     QByteArray completion(QByteArrayView item) const;
     void take(const char* item, int start);
@@ -36,7 +36,7 @@ private:
     long caret() const;
 
     QsciScintilla* box;
-    MarkupScan::Offer offered = MarkupScan::Offer::Nothing;
+    MarkupContext::Offer offered = MarkupContext::Offer::Nothing;
     long nameStart = 0;
     // The tags are marked once the box has taken in a change, not while it makes it.
     QTimer marking;

@@ -1,11 +1,11 @@
 #include "markupnames.h"
-#include "markupscan.h"
+#include "markupcontext.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-using MarkupScan::Offer;
+using MarkupContext::Offer;
 
 namespace {
 
@@ -66,12 +66,12 @@ const HelpCase helpCases[] = {
 
 }  // namespace
 
-TEST(MarkupScan, OffersWhatFitsWhereTheCaretStands)
+TEST(MarkupContext, OffersWhatFitsWhereTheCaretStands)
 {
     for (const HelpCase& c : helpCases) {
         SCOPED_TRACE(c.text);
         const Marked m = marked(c.text);
-        const MarkupScan::Help help = MarkupScan::helpAt(m.text, m.caret);
+        const MarkupContext::Help help = MarkupContext::helpAt(m.text, m.caret);
         EXPECT_EQ(help.offer, c.offer);
         if (c.offer == Offer::Nothing)
             continue;
@@ -80,10 +80,10 @@ TEST(MarkupScan, OffersWhatFitsWhereTheCaretStands)
     }
 }
 
-TEST(MarkupScan, TheTextAfterTheCaretDoesNotChangeTheOffer)
+TEST(MarkupContext, TheTextAfterTheCaretDoesNotChangeTheOffer)
 {
     const Marked m = marked("<div><p>x</|</div><!-- -->");
-    const MarkupScan::Help help = MarkupScan::helpAt(m.text, m.caret);
+    const MarkupContext::Help help = MarkupContext::helpAt(m.text, m.caret);
     EXPECT_EQ(help.offer, Offer::EndTag);
     EXPECT_EQ(help.element, "p");
 }
@@ -112,18 +112,18 @@ const ElementCase elementCases[] = {
 
 }  // namespace
 
-TEST(MarkupScan, FindsTheElementAtTheCaretWithBothItsTags)
+TEST(MarkupContext, FindsTheElementAtTheCaretWithBothItsTags)
 {
     for (const ElementCase& c : elementCases) {
         SCOPED_TRACE(c.text);
         const Marked m = marked(c.text);
-        const auto element = MarkupScan::elementAt(m.text, m.caret);
+        const auto element = MarkupContext::elementAt(m.text, m.caret);
         if (!*c.startTag) {
             EXPECT_FALSE(element);
             continue;
         }
         ASSERT_TRUE(element);
-        const auto tag = [&](MarkupScan::Range range) { return m.text.sliced(range.start, range.end - range.start); };
+        const auto tag = [&](MarkupContext::Range range) { return m.text.sliced(range.start, range.end - range.start); };
         EXPECT_EQ(tag(element->startTag), QByteArray(c.startTag));
         EXPECT_LE(element->startTag.start, m.caret);
         if (*c.endTag) {

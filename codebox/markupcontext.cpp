@@ -1,9 +1,9 @@
-#include "markupscan.h"
+#include "markupcontext.h"
 
 #include <string_view>
 #include <vector>
 
-namespace MarkupScan {
+namespace MarkupContext {
 
 namespace {
 
@@ -305,4 +305,4 @@ std::optional<Element> elementAt(QByteArrayView text, qsizetype caret)
     return around;
 }
 
-}  // namespace MarkupScan
+}  // namespace MarkupContext

@@ -8,7 +8,7 @@
 // Reads a page's markup as a browser does, closely enough to help write it: where its tags,
 // comments, scripts and style sheets lie, and which elements stand open. Positions count bytes
 // of the UTF-8 text, as the code box's own positions do.
-namespace MarkupScan {
+namespace MarkupContext {
 
 struct Range {
     qsizetype start = 0;
@@ -41,4 +41,4 @@ struct Element {
 // The element whose start or end tag the caret touches, or else the innermost element around it.
 std::optional<Element> elementAt(QByteArrayView text, qsizetype caret);
 
-}  // namespace MarkupScan
+}  // namespace MarkupContext
