@@ -10,9 +10,9 @@ MessageBox::MessageBox(QWidget* owner)
 {
 }
 
-void MessageBox::inform(const QString& text)
+void MessageBox::inform(const QString& text, const QString& informative)
 {
-    show({text, false});
+    show({.text = text, .offersCancel = false, .informative = informative});
 }
 
 bool MessageBox::confirm(const QString& text)
@@ -50,6 +50,7 @@ void MessageBox::setResponder(Responder newResponder)
 
 MessageBox::Answer MessageBox::show(const Message& message)
 {
+    emit shown();
     if (responder)
         return responder(message);
     const QMessageBox::StandardButton ok = message.asksYesOrNo ? QMessageBox::Yes : QMessageBox::Ok;
@@ -58,6 +59,7 @@ MessageBox::Answer MessageBox::show(const Message& message)
                                                                         : QMessageBox::Ok;
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ostrakite"), message.text, buttons, owner);
     box.setDefaultButton(ok);
+    box.setInformativeText(message.informative);
     QPushButton* alternative = nullptr;
     if (!message.alternative.isEmpty())
         alternative = box.addButton(message.alternative, QMessageBox::AcceptRole);

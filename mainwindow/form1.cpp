@@ -11,6 +11,7 @@
 #include "formlayout.h"
 #include "headingbox.h"
 #include "linedialog.h"
+#include "livepreview.h"
 #include "messagebox.h"
 #include "module1.h"
 #include "pagebytes.h"
@@ -144,6 +145,7 @@ Form1::Form1(const QString& applicationFolder)
     connect(CboHtags, &QComboBox::activated, this, &Form1::CboHtags_Click);
 
     ButtonKeys::attach(this);
+    new LivePreview(this);
     // The pane reads every local page as the code box would, so that both show the same characters.
     Wbrtest->setPageCharset([](QByteArrayView bytes) { return PageBytes::encodingOf(bytes).name.toLatin1(); });
     new PageDrops(this, [this](const QStringList& paths) { openNamedPages(paths); });
@@ -217,7 +219,8 @@ bool Form1::openPage(const QString& path)
 {
     const PageFile::ReadResult read = PageFile::read(path);
     if (read.status == PageFile::ReadResult::Status::TooLarge) {
-        MsgBox->inform(QStringLiteral("The file is too large to open."));
+        MsgBox->inform(QStringLiteral("The file is too large to open."),
+                       tr("Ostrakite opens pages of at most %1 bytes.").arg(PageFile::sizeLimit));
         return false;
     }
     if (read.status == PageFile::ReadResult::Status::Failed) {
@@ -295,6 +298,7 @@ std::optional<QString> Form1::askSavePath()
 {
     CDBAll->setDialogTitle(QStringLiteral("Save File As"));
     CDBAll->setFileName(QString());
+    CDBAll->startBeside(Caption::saveTarget(windowTitle()));
     CDBAll->ShowSave();
     const QString path = CDBAll->FileName();
     if (path.isEmpty())
