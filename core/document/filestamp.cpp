@@ -1,0 +1,17 @@
+#include "filestamp.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+std::optional<FileStamp> FileStamp::of(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return std::nullopt;
+    const QFileInfo info(path);
+    return FileStamp{info.size(), info.lastModified(), hash.result()};
+}
