@@ -349,7 +349,10 @@ TEST_F(Encodings, EnterTypesTheLineEndThePageAlreadyUses)
         form.CmdSave->click();
         EXPECT_EQ(contents(page("enter.htm")), c.saved);
     }
-    EXPECT_TRUE(messages.empty());
+    // The new page is saved over the page of the case before, which is agreed to.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].asksYesOrNo);
+    EXPECT_TRUE(messages[0].text.endsWith(" already exists.\n\nDo you want to replace it?"));
 }
 
 TEST_F(Encodings, TheTableAndScriptWindowsWriteThePagesLineEnd)
@@ -447,7 +450,13 @@ TEST_F(Encodings, UndoNeverBringsAnotherDocumentBack)
     EXPECT_EQ(form.Txthtml->wholeText(), QStringLiteral("<P>first page\r\n")) << "undo works within a document";
     type(QStringLiteral("again "));
 
+    // The typing is not saved.
+    answer = MessageBox::Answer::Alternative;
     open(page("second.htm"));
+    answer = MessageBox::Answer::Ok;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].asksToSave);
+    messages.clear();
     for (int i = 0; i < 3; ++i)
         press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(form.Txthtml->wholeText(), QStringLiteral("<P>second page\r\n"));
