@@ -51,6 +51,19 @@ std::optional<QString> makeFolder(const QString& folder)
     return std::nullopt;
 }
 
+// A short write is tried again, so that a disk that fills up midway fails with the system's
+// reason instead of stopping with none.
+bool writeAll(QFileDevice& file, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 }  // namespace
 
 RecoveryStore::RecoveryStore(const QString& folder)
@@ -99,8 +112,7 @@ std::optional<QString> RecoveryStore::keep(const RecoveryCopy& copy)
         file.cancelWriting();
         return QStringLiteral("The lock file %1 cannot be made.").arg(QDir::toNativeSeparators(lockPath(id)));
     }
-    const QByteArray bytes = copy.toFile();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!writeAll(file, copy.toFile()) || !file.commit())
         return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
     return std::nullopt;
 }
