@@ -19,7 +19,8 @@ RecoveryKeeper::RecoveryKeeper(CodeBox* box, const Document& document, MessageBo
     , box(box)
     , document(document)
     , messages(messages)
-    , store(RecoveryStore::userFolder())
+    , folder(RecoveryStore::userFolder())
+    , store(std::make_unique<RecoveryStore>(folder))
 {
     setObjectName(QStringLiteral("Recovery"));
     delay.setSingleShot(true);
@@ -30,9 +31,18 @@ RecoveryKeeper::RecoveryKeeper(CodeBox* box, const Document& document, MessageBo
     connect(box, &CodeBox::textChanging, this, &RecoveryKeeper::changing);
 }
 
+template <typename Work>
+auto RecoveryKeeper::onWriter(Work work)
+{
+    std::packaged_task<decltype(work())()> task(std::move(work));
+    auto result = task.get_future();
+    writer.start([&task] { task(); });
+    return result.get();
+}
+
 RecoveryKeeper::~RecoveryKeeper()
 {
-    writer.waitForDone();
+    onWriter([this] { store.reset(); });
 }
 
 void RecoveryKeeper::setDelay(std::chrono::milliseconds longest)
@@ -53,7 +63,7 @@ void RecoveryKeeper::settle()
     keepFailed = false;
     if (copyKept) {
         copyKept = false;
-        inWriter([this] { return store.discard(); }, &RecoveryKeeper::cannotDiscard);
+        inWriter([this] { return store->discard(); }, &RecoveryKeeper::cannotDiscard);
     }
 }
 
@@ -80,7 +90,7 @@ void RecoveryKeeper::keep()
     copyKept = true;
     inWriter(
         [this, copy] {
-            const std::optional<QString> failure = store.keep(copy);
+            const std::optional<QString> failure = store->keep(copy);
             keepFailed = failure.has_value();
             return failure;
         },
@@ -103,15 +113,6 @@ void RecoveryKeeper::inWriter(std::function<std::optional<QString>()> work, Repo
     });
 }
 
-template <typename Work>
-auto RecoveryKeeper::onWriter(Work work)
-{
-    std::packaged_task<decltype(work())()> task(std::move(work));
-    auto result = task.get_future();
-    writer.start([&task] { task(); });
-    return result.get();
-}
-
 void RecoveryKeeper::cannotKeep(const QString& reason)
 {
     if (toldCannotKeep)
@@ -119,7 +120,7 @@ void RecoveryKeeper::cannotKeep(const QString& reason)
     toldCannotKeep = true;
     messages->inform(tr("Unsaved changes cannot be kept in %1, so they are lost if Ostrakite ends before "
                         "they are saved.\n\n%2")
-                         .arg(QDir::toNativeSeparators(store.folder()), reason));
+                         .arg(QDir::toNativeSeparators(folder), reason));
 }
 
 void RecoveryKeeper::cannotDiscard(const QString& reason)
@@ -149,7 +150,7 @@ void RecoveryKeeper::nameUnusable(const std::vector<RecoveryStore::Unusable>& fi
 
 bool RecoveryKeeper::offerLeftCopy()
 {
-    RecoveryStore::LeftCopies left = onWriter([this] { return store.claimLeftCopy(); });
+    RecoveryStore::LeftCopies left = onWriter([this] { return store->claimLeftCopy(); });
     if (!left.unusable.empty())
         nameUnusable(left.unusable);
     if (!left.claim)
@@ -162,7 +163,7 @@ bool RecoveryKeeper::offerLeftCopy()
         return false;
     auto claim = std::make_shared<RecoveryStore::Claim>(std::move(*left.claim));
     if (!wanted) {
-        if (const auto failure = onWriter([this, claim] { return store.setAside(std::move(*claim)); }))
+        if (const auto failure = onWriter([this, claim] { return store->setAside(std::move(*claim)); }))
             messages->inform(tr("The recovery copy could not be set aside, so the next start offers it again.\n\n%1")
                                  .arg(*failure));
         return false;
@@ -172,6 +173,6 @@ bool RecoveryKeeper::offerLeftCopy()
     // counts as unsaved until the next save, even where it matches.
     delay.stop();
     copyKept = true;
-    onWriter([this, claim] { store.adopt(std::move(*claim)); });
+    onWriter([this, claim] { store->adopt(std::move(*claim)); });
     return true;
 }

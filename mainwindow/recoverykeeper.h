@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CodeBox;
@@ -25,7 +26,7 @@ public:
     // The copy of the box's text, with the document's name and encoding, goes to the recovery
     // folder in the user's data folder; the person is told through the message box.
     RecoveryKeeper(CodeBox* box, const Document& document, MessageBox* messages, QObject* parent);
-    // Waits for the copy being written.
+    // Waits for the copy being written, and gives up its lock.
     ~RecoveryKeeper() override;
 
     // The box holds what was opened, saved or put there by New: nothing is unsaved.
@@ -65,7 +66,9 @@ private:
     const Document& document;
     MessageBox* messages;
     QTimer delay;
-    RecoveryStore store;
+    const QString folder;
+    // Made here and ended on the writer, the only thread that uses it in between.
+    std::unique_ptr<RecoveryStore> store;
     // One thread that never ends before the keeper does, so that the store is only ever used from it.
     QThreadPool writer;
     bool copyKept = false;

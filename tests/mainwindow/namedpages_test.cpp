@@ -272,8 +272,9 @@ TEST_F(ShownWindow, APageDroppedOverUnsavedChangesIsOpenedOnlyAsThePersonSays)
         ASSERT_FALSE(person.messages.empty());
         EXPECT_EQ(person.messages.back().text, QStringLiteral("Save changes to Untitled?"));
         EXPECT_EQ(QFile::exists(saved), c.saved);
-        if (c.saved)
+        if (c.saved) {
             EXPECT_EQ(contents(saved), typed.toLatin1() + "\r\n");
+        }
         EXPECT_EQ(form.Txthtml->wholeText(), c.opened ? Cp1252Codec::decode(firstPage) : typed);
         EXPECT_EQ(form.windowTitle(), c.opened ? "Ostrakite - " + page : QStringLiteral("Ostrakite - Untitled"));
         EXPECT_TRUE(person.saveAnswers.empty());

@@ -267,8 +267,9 @@ TEST(RecoveryKeeper, WhenTheCopyCannotBeWrittenExitAndTheCloseBoxAskToSave)
             EXPECT_TRUE(e.person.saveAnswers.empty());
             EXPECT_EQ(e.form.isVisible(), !c.ends);
             EXPECT_EQ(QFile::exists(e.saved()), c.saved);
-            if (c.saved)
+            if (c.saved) {
                 EXPECT_EQ(contents(e.saved()), e.form.Txthtml->wholeUtf8() + "\r\n");
+            }
             EXPECT_TRUE(copiesIn(RecoveryStore::userFolder()).empty());
         }
         qputenv("XDG_DATA_HOME", savedDataHome);
