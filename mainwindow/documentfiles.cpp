@@ -126,7 +126,7 @@ bool DocumentFiles::mayWrite(const QString& path)
 {
     const QString name = QDir::toNativeSeparators(path);
     if (!document.isOwnFile(path))
-        return !QFileInfo::exists(path)
+        return !QFileInfo::exists(path) || QFileInfo(path).isDir()
                || messages->askNoByDefault(tr("%1 already exists.\n\nDo you want to replace it?").arg(name));
     return !document.changedOnDisk()
            || messages->confirmWithCancelByDefault(

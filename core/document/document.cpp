@@ -76,7 +76,9 @@ bool Document::changedOnDisk() const
 {
     if (!file || !stamp || !QFileInfo::exists(*file))
         return false;
-    return FileStamp::of(*file) != stamp;
+    // The content is read only when the size and the time cannot tell.
+    const QFileInfo now(*file);
+    return now.size() != stamp->size || now.lastModified() != stamp->modified || FileStamp::of(*file) != stamp;
 }
 
 bool Document::showAgain()

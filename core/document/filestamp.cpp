@@ -6,6 +6,10 @@
 
 std::optional<FileStamp> FileStamp::of(const QString& path)
 {
+    // A pipe or a device is no page that could change behind the program's back, and reading one
+    // could wait for ever or never end.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;

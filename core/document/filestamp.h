@@ -15,6 +15,6 @@ struct FileStamp {
 
     bool operator==(const FileStamp&) const = default;
 
-    // None when there is no such file or it cannot be read.
+    // None when there is no such plain file or it cannot be read.
     static std::optional<FileStamp> of(const QString& path);
 };

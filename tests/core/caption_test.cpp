@@ -10,6 +10,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 TEST(Caption, FormsAndPrefix)
 {
     EXPECT_EQ(Caption::bare().toStdString(), "Ostrakite");
@@ -140,4 +142,15 @@ TEST(Document, ItsOwnFileIsKnownAlsoByAnotherWayToIt)
     EXPECT_TRUE(document.isOwnFile(folder.path() + "/./page.htm"));
     EXPECT_FALSE(document.isOwnFile(folder.filePath("other.htm")));
     EXPECT_FALSE(Document::made(QString()).isOwnFile(path));
+}
+
+TEST(Document, OnlyAPlainFileIsStampedSoThatAPipeNeverHoldsItUp)
+{
+    QTemporaryDir folder;
+    const QString pipe = folder.filePath("pipe.htm");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(FileStamp::of(pipe), std::nullopt);
+    EXPECT_EQ(FileStamp::of(folder.path()), std::nullopt);
+    EXPECT_EQ(FileStamp::of(folder.filePath("missing.htm")), std::nullopt);
+    EXPECT_FALSE(Document::read(pipe, {}, PageEncoding(), FileStamp::of(pipe)).changedOnDisk());
 }
