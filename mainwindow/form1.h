@@ -65,8 +65,9 @@ public:
     // Asks Go to line's question in every code box.
     LineDialog* GoToLine;
 
-    // Opens the first page as Open does once its dialog has chosen it, and names the others in a
-    // message: the pages named on the command line or dropped onto the window.
+    // Asks about unsaved changes as Open does, then opens the first page as Open does once its
+    // dialog has chosen it, and names the others in a message: the pages named on the command
+    // line or dropped onto the window.
     void openNamedPages(const QStringList& paths);
     // Says in a message that these pages were not opened.
     void nameUnopenedPages(const QStringList& paths);
@@ -111,6 +112,7 @@ protected:
 
 private:
     bool openPage(const QString& path);
+    // Shows the copy the keeper brings back, as View Below Without Saving Changes shows a page.
     void restore(const RecoveryCopy& copy);
     // The document is shown again at the place it was left, unless it is new to the pane.
     BrowserPane::Place documentPlace();
