@@ -144,9 +144,13 @@ bool DocumentFiles::write(const QString& path)
     const auto saved = PageSaver(messages).save(path, text, document.encoding());
     if (!saved)
         return false;
-    // The box changes only once the page holds the declaration, so that a failed save leaves it as it was.
-    if (const auto& declaration = saved->declaration)
-        box->replaceRanges({{{declaration->start, declaration->start + declaration->length}, declaration->text}});
+    // The box changes only once the page holds the declarations, so that a failed save leaves it as it was.
+    if (!saved->declarations.isEmpty()) {
+        std::vector<CodeBox::Replacement> declarations;
+        for (const CharsetDeclaration::Edit& edit : saved->declarations)
+            declarations.push_back({{edit.start, edit.start + edit.length}, edit.text});
+        box->replaceRanges(declarations);
+    }
     document.saved(path, box->wholeText(), saved->encoding, FileStamp::of(path));
     recovery->settle();
     emit changed();

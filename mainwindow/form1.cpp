@@ -115,7 +115,7 @@ Form1::Form1(const QString& applicationFolder)
     connect(Recovery, &RecoveryKeeper::restoring, this, &Form1::restore);
     GoToLine = new LineDialog(this);
     codeKeys = new CodeKeys(this, GoToLine);
-    codeKeys->serve(Txthtml);
+    codeKeys->serveDocument(Txthtml, Wbrtest, applicationFolder, page);
 
     FormLayout::apply(this, form1Layout);
     // These buttons overlap the frames and stand in front of them.

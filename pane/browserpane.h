@@ -30,8 +30,8 @@ public:
     ~BrowserPane() override;
 
     // Readies the browser engine for the pane: its scheme for local files, and no WebRTC over UDP
-    // at all. The engine takes both only before it starts, so this comes before the application
-    // object is made.
+    // at all. The engine takes both only before it starts, so this comes before any of its
+    // classes is made.
     static void prepareEngine();
 
     // Starts loading the file and returns at once; a later call replaces whatever is shown. When the
@@ -47,6 +47,10 @@ public:
 
     // The note shown in place of a page whose renderer died.
     static QString stoppedNote();
+
+signals:
+    // A resource of the page shown that the pane did not load, by the address the page asked for.
+    void resourceFailed(const QUrl& address);
 
 protected:
     bool event(QEvent* event) override;

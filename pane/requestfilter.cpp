@@ -32,8 +32,11 @@ void RequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
         interceptLocal(info);
         return;
     }
-    if (!PagePolicy::allows({info.requestUrl(), info.resourceType(), info.initiator(), info.requestMethod()}, machine))
+    if (!PagePolicy::allows({info.requestUrl(), info.resourceType(), info.initiator(), info.requestMethod()}, machine)) {
         info.block(true);
+        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            emit refused(info.requestUrl());
+    }
 }
 
 void RequestFilter::interceptLocal(QWebEngineUrlRequestInfo& info)
@@ -54,6 +57,8 @@ void RequestFilter::interceptLocal(QWebEngineUrlRequestInfo& info)
     switch (decision.verdict) {
     case PagePolicy::Decision::Verdict::Refuse:
         info.block(true);
+        if (request.type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            emit refused(info.requestUrl());
         return;
     case PagePolicy::Decision::Verdict::Redirect:
         if (decision.to.host() == newPageHost)

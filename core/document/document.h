@@ -49,7 +49,8 @@ public:
 private:
     std::optional<QString> file;
     bool madeByNew = false;
-    PageEncoding storedAs;
+    // Before New or Open the box holds a page made here, which is saved as a new page is.
+    PageEncoding storedAs = PageEncoding::newPage();
     std::optional<QString> savedText = QString();
     std::optional<FileStamp> stamp;
     bool shown = false;
