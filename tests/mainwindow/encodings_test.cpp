@@ -590,6 +590,9 @@ TEST_F(Encodings, AnUntouchedPageIsSavedByteForByteAndOnlyANewPageGetsAFinalLine
     open(page("new.htm"));
     form.CmdSave->click();
     EXPECT_EQ(contents(page("new.htm")), newPage);
+    // Save As onto the copy of the page before was agreed to each time; nothing else was said.
+    EXPECT_EQ(std::erase_if(messages, [](const MessageBox::Message& m) { return m.asksYesOrNo; }),
+              std::size(pages) - 1);
     EXPECT_TRUE(messages.empty());
 }
 

@@ -273,6 +273,7 @@ TEST(FileCommands, ASaveOntoAnotherExistingFileAsksBeforeReplacingIt)
         const char* what;
         std::function<void(Editor&)> command;
         bool yes;
+        bool newPage = false;  // a page New made, which gets its final line end; the opened one does not
     };
     const Case cases[] = {
         {"Save As, Yes", [](Editor& e) { e.form.CmdSaveAs->click(); }, true},
@@ -287,7 +288,7 @@ TEST(FileCommands, ASaveOntoAnotherExistingFileAsksBeforeReplacingIt)
              e.person.saveAnswers.push_back(MessageBox::Answer::Alternative);
              e.form.CmdNew->click();
              e.form.Cmdviewsave->click();
-         }, true},
+         }, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,7 +309,7 @@ TEST(FileCommands, ASaveOntoAnotherExistingFileAsksBeforeReplacingIt)
         EXPECT_TRUE(question->cancelIsDefault);
         EXPECT_EQ(contents(e.page("named.htm")), QByteArray("<HTML>named</HTML>"));
         if (c.yes) {
-            EXPECT_EQ(contents(e.page("other.htm")), e.form.Txthtml->wholeText().toLatin1() + "\r\n");
+            EXPECT_EQ(contents(e.page("other.htm")), e.form.Txthtml->wholeText().toLatin1() + (c.newPage ? "\r\n" : ""));
             EXPECT_EQ(e.form.windowTitle(), "Ostrakite - " + e.page("other.htm"));
         } else {
             EXPECT_EQ(contents(e.page("other.htm")), QByteArray("<HTML>other</HTML>"));
@@ -325,7 +326,7 @@ TEST(FileCommands, ASaveOntoAnotherExistingFileAsksBeforeReplacingIt)
     e.person.answers.push_back(e.page("named.htm"));
     e.form.CmdSaveAs->click();
     EXPECT_TRUE(e.person.messages.empty());
-    EXPECT_EQ(contents(e.page("named.htm")), QByteArray("<HTML>changed</HTML>\r\n"));
+    EXPECT_EQ(contents(e.page("named.htm")), QByteArray("<HTML>changed</HTML>"));
 }
 
 // Save once wrote over what another program had written since the page was opened.
@@ -370,7 +371,7 @@ TEST(FileCommands, SaveAsksBeforeWritingOverAFileChangedOnDisk)
 
         ASSERT_EQ(e.person.messages.size(), c.asked ? 1u : 0u);
         const bool written = !c.asked || c.overwrite;
-        EXPECT_EQ(contents(path), written ? QByteArray("<HTML>edited</HTML>\r\n") : onDisk);
+        EXPECT_EQ(contents(path), written ? QByteArray("<HTML>edited</HTML>") : onDisk);
         if (!c.asked)
             continue;
         const MessageBox::Message& question = e.person.messages[0];
