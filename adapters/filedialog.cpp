@@ -1,6 +1,7 @@
 #include "filedialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 
 namespace {
@@ -31,6 +32,11 @@ void FileDialog::ShowSave()
     show(Mode::Save);
 }
 
+void FileDialog::startBeside(const std::optional<QString>& path)
+{
+    folder = path ? QFileInfo(*path).absolutePath() : QString();
+}
+
 void FileDialog::setChooser(Chooser newChooser)
 {
     chooser = std::move(newChooser);
@@ -38,7 +44,7 @@ void FileDialog::setChooser(Chooser newChooser)
 
 bool FileDialog::show(Mode mode)
 {
-    const Request request{mode, title, fileName};
+    const Request request{mode, title, fileName, folder};
     const std::optional<QString> chosen = chooser ? chooser(request) : askPerson(request);
     if (!chosen)
         return false;
@@ -61,6 +67,8 @@ std::optional<QString> FileDialog::askPerson(const Request& request) const
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    else if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

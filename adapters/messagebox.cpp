@@ -10,9 +10,9 @@ MessageBox::MessageBox(QWidget* owner)
 {
 }
 
-void MessageBox::inform(const QString& text)
+void MessageBox::inform(const QString& text, const QString& informative)
 {
-    show({text, false});
+    show({.text = text, .offersCancel = false, .informative = informative});
 }
 
 bool MessageBox::confirm(const QString& text)
@@ -66,10 +66,12 @@ void MessageBox::setResponder(Responder newResponder)
 
 MessageBox::Answer MessageBox::show(const Message& message)
 {
+    emit shown();
     if (responder)
         return responder(message);
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ostrakite"), message.text, QMessageBox::NoButton, owner);
     QPushButton* ok = nullptr;
+    box.setInformativeText(message.informative);
     QPushButton* alternative = nullptr;
     QPushButton* cancel = nullptr;
     if (message.asksToSave) {

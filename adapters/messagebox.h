@@ -19,6 +19,7 @@ public:
         bool asksToSave = false;   // Save, Don't Save and Cancel: OK, the alternative and Cancel
         QString okCaption = {};    // OK's caption, when it says what OK does
         bool cancelIsDefault = false;  // Cancel (or No) is the default button, not OK (or Yes)
+        QString informative = {};  // a second, smaller text under the first
     };
     // What the person in front of the box answers; a plain true or false is OK (or Yes)
     // or Cancel (or No).
@@ -38,8 +39,8 @@ public:
 
     explicit MessageBox(QWidget* owner);
 
-    // A box with an OK button only.
-    void inform(const QString& text);
+    // A box with an OK button only, and the informative text under the text when there is one.
+    void inform(const QString& text, const QString& informative = {});
     // A box with OK and Cancel; true when the answer is OK.
     bool confirm(const QString& text);
     // A box with OK, a button with the alternative's caption, and Cancel.
@@ -61,6 +62,10 @@ public:
     void informOfFiles(const QString& text, const QStringList& paths);
 
     void setResponder(Responder responder);
+
+signals:
+    // A box is about to be shown, before the person answers it.
+    void shown();
 
 private:
     Answer show(const Message& message);

@@ -50,7 +50,8 @@ std::optional<QString> DocumentFiles::open(const QString& path)
 {
     const PageFile::ReadResult read = PageFile::read(path);
     if (read.status == PageFile::ReadResult::Status::TooLarge) {
-        messages->inform(QStringLiteral("The file is too large to open."));
+        messages->inform(QStringLiteral("The file is too large to open."),
+                         tr("Ostrakite opens pages of at most %1 bytes.").arg(PageFile::sizeLimit));
         return std::nullopt;
     }
     if (read.status == PageFile::ReadResult::Status::Failed) {
@@ -115,6 +116,7 @@ std::optional<QString> DocumentFiles::askSavePath()
 {
     dialog->setDialogTitle(QStringLiteral("Save File As"));
     dialog->setFileName(QString());
+    dialog->startBeside(document.path());
     dialog->ShowSave();
     const QString path = dialog->FileName();
     if (path.isEmpty())

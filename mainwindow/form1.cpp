@@ -11,6 +11,7 @@
 #include "formlayout.h"
 #include "headingbox.h"
 #include "linedialog.h"
+#include "livepreview.h"
 #include "messagebox.h"
 #include "module1.h"
 #include "pagebytes.h"
@@ -146,6 +147,7 @@ Form1::Form1(const QString& applicationFolder)
     connect(CboHtags, &QComboBox::activated, this, &Form1::CboHtags_Click);
 
     ButtonKeys::attach(this);
+    new LivePreview(this);
     // The pane reads every local page as the code box would, so that both show the same characters.
     Wbrtest->setPageCharset([](QByteArrayView bytes) { return PageBytes::encodingOf(bytes).name.toLatin1(); });
     new PageDrops(this, [this](const QStringList& paths) { openNamedPages(paths); });

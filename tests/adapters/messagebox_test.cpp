@@ -22,6 +22,12 @@ TEST(MessageBox, InformShowsTheTextWithAnOkButtonOnly)
     ASSERT_TRUE(person.messageBoxSeen);
     EXPECT_EQ(person.messageBoxSeen->text, QStringLiteral("The file is too large to open."));
     EXPECT_EQ(person.messageBoxSeen->buttons, QMessageBox::Ok);
+    EXPECT_EQ(person.messageBoxSeen->informative, QString());
+
+    person.willPress(QMessageBox::Ok);
+    box.inform(QStringLiteral("The file is too large to open."), QStringLiteral("At most 50000 bytes."));
+    EXPECT_EQ(person.messageBoxSeen->text, QStringLiteral("The file is too large to open."));
+    EXPECT_EQ(person.messageBoxSeen->informative, QStringLiteral("At most 50000 bytes."));
 }
 
 TEST(MessageBox, ConfirmTellsOkFromCancel)

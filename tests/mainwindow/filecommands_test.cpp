@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -480,6 +481,7 @@ TEST(FileCommands, SaveAsAsksEvenForANamedPageAndItsCancelChangesNothing)
     ASSERT_EQ(e.person.asked.size(), 2u);
     EXPECT_EQ(e.person.asked[1].mode, FileDialog::Mode::Save);
     EXPECT_EQ(e.person.asked[1].fileName, QString());  // not the page's name
+    EXPECT_EQ(e.person.asked[1].folder, QFileInfo(e.page("named.htm")).absolutePath());
     EXPECT_EQ(e.window(), before);
     EXPECT_EQ(e.pageFiles(), filesBefore);
 
@@ -575,6 +577,14 @@ TEST(FileCommands, TheRealDialogStartsOpenOnTheLastNameAndEverySaveOnNone)
     EXPECT_EQ(person.fileDialogSeen->selected, QStringList{other});
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - ") + other);
 
+    // Save As starts in the folder of the page, not in the program's working folder.
+    ASSERT_NE(QDir::currentPath(), pages.path());
+    person.willAnswerTheFileDialog(std::nullopt);
+    form.CmdSaveAs->click();
+    ASSERT_TRUE(person.fileDialogSeen);
+    EXPECT_EQ(person.fileDialogSeen->typedName, QString());
+    EXPECT_EQ(person.fileDialogSeen->folder, QDir(pages.path()).absolutePath());
+
     // Every save dialog starts with no name, whatever was opened last.
     form.CmdNew->click();
     for (QPushButton* save : {form.CmdSave, form.CmdSaveAs, form.Cmdviewsave}) {
@@ -604,6 +614,7 @@ TEST(FileCommands, APageOverTheSizeLimitIsRefusedWithAMessage)
 
     ASSERT_EQ(e.person.messages.size(), 1u);
     EXPECT_EQ(e.person.messages[0].text, QStringLiteral("The file is too large to open."));
+    EXPECT_EQ(e.person.messages[0].informative, QStringLiteral("Ostrakite opens pages of at most 50000 bytes."));
     EXPECT_FALSE(e.person.messages[0].offersCancel);
     EXPECT_EQ(e.window(), before);
     EXPECT_EQ(contents(e.preview()), previewBefore);

@@ -39,7 +39,8 @@ const ButtonKey buttonKeys[] = {
     {"CmdSaveAs", QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S), "Save As (Ctrl+Shift+S)"},
     {"CmdOpen", QKeyCombination(Qt::ControlModifier, Qt::Key_O), "Open (Ctrl+O)"},
     {"cmdviewnosave", QKeyCombination(Qt::Key_F5),
-     "View Below Without Saving Changes (F5)\nF7 in the code box checks the page: what is wrong, at its line."},
+     "View Below Without Saving Changes (F5)\nF7 in the code box checks the page: what is wrong, at its line.\n"
+     "Ctrl+F5 turns live preview on and off: the pane follows the typing."},
     {"Cmdviewsave", QKeyCombination(Qt::ShiftModifier, Qt::Key_F5),
      "View Below and Save File (Shift+F5)\nF7 in the code box checks the page: what is wrong, at its line."},
     {"CmdTutorial", QKeyCombination(Qt::Key_F1), "Tutorial (F1)"},

@@ -351,6 +351,12 @@ private:
         return boxes;
     }
 
+    static bool offering(QWidget* box)
+    {
+        auto* codeBox = qobject_cast<CodeBox*>(box);
+        return codeBox && codeBox->SendScintilla(Sci::SCI_AUTOCACTIVE);
+    }
+
     bool type()
     {
         const auto boxes = visibleBoxes();
@@ -361,6 +367,9 @@ private:
         QString typed;
         for (int n = 1 + below(8); n > 0; --n) {
             if (chance(12)) {
+                // Return takes a name the box offers; a person who means a new line closes the offer first.
+                if (offering(box))
+                    QTest::keyClick(box, Qt::Key_Escape);
                 QTest::keyClick(box, Qt::Key_Return);
                 // The table and script windows' boxes always type CR LF.
                 typed += box == form.Txthtml ? model.lineEnd : QStringLiteral("\r\n");
@@ -677,6 +686,9 @@ private:
                 return QApplication::activeWindow() == window;
             },
             5000));
+        // The first Esc closes a list of names the box offers, the second the window.
+        if (offering(box))
+            QTest::keyClick(box, Qt::Key_Escape);
         QTest::keyClick(box, Qt::Key_Escape);
         tally["Esc presses"]++;
         // A key press shows the button going down and up before it acts.

@@ -84,7 +84,8 @@ void ScriptedPerson::willAnswerTheFileDialog(const std::optional<QString>& name)
             shown->reject();
             return;
         }
-        fileDialogSeen = FileDialogSeen{shown->windowTitle(), nameField->text(), shown->selectedFiles()};
+        fileDialogSeen = FileDialogSeen{shown->windowTitle(), nameField->text(), shown->selectedFiles(),
+                                        shown->directory().absolutePath()};
         if (!name) {
             QTest::keyClick(shown, Qt::Key_Escape);
             return;
@@ -108,7 +109,7 @@ void ScriptedPerson::willPress(QMessageBox::StandardButton button)
     QTimer::singleShot(0, [this, button] {
         auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(shown, nullptr) << "no message box came";
-        messageBoxSeen = MessageBoxSeen{shown->text(), shown->standardButtons()};
+        messageBoxSeen = MessageBoxSeen{shown->text(), shown->informativeText(), shown->standardButtons()};
         shown->button(button)->click();
     });
 }

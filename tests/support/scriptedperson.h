@@ -53,9 +53,11 @@ public:
         QString title;
         QString typedName;  // the name field
         QStringList selected;
+        QString folder;
     };
     struct MessageBoxSeen {
         QString text;
+        QString informative;
         QMessageBox::StandardButtons buttons;
     };
     std::optional<FileDialogSeen> fileDialogSeen;
