@@ -60,7 +60,8 @@ std::optional<QString> FileDialog::askPerson(const Request& request) const
     if (auto* listed = dialog.findChild<QFileSystemModel*>(); listed && request.mode == Mode::Open)
         listed->setNameFilters(openPatterns);
     dialog.setDefaultSuffix(QStringLiteral("htm"));
-    // Open accepts a name that does not exist yet, and Save replaces a file without asking.
+    // Open accepts a name that does not exist yet; the window itself asks before a save replaces
+    // another file.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(request.mode == Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);

@@ -16,6 +16,9 @@ public:
         bool offersCancel;
         QString alternative = {};  // the caption of a third button, when the box offers one
         bool asksYesOrNo = false;  // Yes and No in place of OK and Cancel
+        bool asksToSave = false;   // Save, Don't Save and Cancel: OK, the alternative and Cancel
+        QString okCaption = {};    // OK's caption, when it says what OK does
+        bool cancelIsDefault = false;  // Cancel (or No) is the default button, not OK (or Yes)
         QString informative = {};  // a second, smaller text under the first
     };
     // What the person in front of the box answers; a plain true or false is OK (or Yes)
@@ -44,6 +47,14 @@ public:
     Answer::Button choose(const QString& text, const QString& alternative);
     // A question with Yes, the default button, and No; true when the answer is Yes.
     bool ask(const QString& text);
+    // A question with Yes and No, the default button; true when the answer is Yes.
+    bool askNoByDefault(const QString& text);
+    // A question with Save, the default button, Don't Save and Cancel, which Esc presses: Ok for
+    // Save, Alternative for Don't Save.
+    Answer::Button askToSave(const QString& text);
+    // A box with a button that does what it says, and Cancel, the default button; true when the
+    // answer is that button.
+    bool confirmWithCancelByDefault(const QString& text, const QString& okCaption);
     // A box with an OK button that says what failed, with the file as the system writes its
     // name in place of %1, then the system's reason.
     void reportFailure(const QString& what, const QString& path, const QString& reason);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+
 namespace {
 
 QByteArray everyByte()
@@ -14,7 +16,7 @@ QByteArray everyByte()
 
 RecoveryCopy sample()
 {
-    return {QString::fromUtf8("Ostrakite - /home/ann/caf\xC3\xA9\nnew line.htm"), QStringLiteral("windows-1252"),
+    return {QString::fromUtf8("/home/ann/caf\xC3\xA9\nnew line.htm"), false, QStringLiteral("windows-1252"),
             everyByte() + QByteArray("\r\n\xE4\xB8\xAD\xF0\x9F\x98\x80"), 130, 2};
 }
 
@@ -32,11 +34,11 @@ TEST(RecoveryCopy, ComesBackAsItWasKept)
 {
     const RecoveryCopy copies[] = {
         sample(),
-        {QStringLiteral("Ostrakite - Untitled"), QString(), QByteArray(), 0, 0},
-        {QStringLiteral("Ostrakite"), QStringLiteral("UTF-8 BOM"), QByteArray(3, '\0'), 3, 0},
+        {QString(), true, QString(), QByteArray(), 0, 0},
+        {QString(), false, QStringLiteral("UTF-8 BOM"), QByteArray(3, '\0'), 3, 0},
     };
     for (const RecoveryCopy& copy : copies) {
-        SCOPED_TRACE(copy.caption.toStdString());
+        SCOPED_TRACE(copy.path.toStdString());
         const auto read = RecoveryCopy::fromFile(copy.toFile());
         ASSERT_TRUE(std::holds_alternative<RecoveryCopy>(read));
         EXPECT_EQ(std::get<RecoveryCopy>(read), copy);
@@ -46,9 +48,9 @@ TEST(RecoveryCopy, ComesBackAsItWasKept)
 TEST(RecoveryCopy, ItsFileIsTextThatNamesItsFormatFirst)
 {
     const QByteArray file = sample().toFile();
-    EXPECT_TRUE(file.startsWith("Ostrakite recovery copy 1\n{"));
+    EXPECT_TRUE(file.startsWith("Ostrakite recovery copy 2\n{"));
     EXPECT_TRUE(file.endsWith(sample().text));
-    // The state is one line, whatever the caption holds.
+    // The state is one line, whatever the path holds.
     EXPECT_EQ(file.left(file.size() - sample().text.size()).count('\n'), 2);
 }
 
@@ -81,14 +83,46 @@ TEST(RecoveryCopy, TellsAForeignOrDamagedFile)
     };
     const Case cases[] = {
         {"a page", "<HTML>\r\n<BODY>\r\n</BODY>\r\n</HTML>", RecoveryCopy::Fault::Foreign},
-        {"another version", "Ostrakite recovery copy 2\n{}\n", RecoveryCopy::Fault::Foreign},
+        {"another version", "Ostrakite recovery copy 3\n{}\n", RecoveryCopy::Fault::Foreign},
+        {"an earlier version's copy without its caption", "Ostrakite recovery copy 1\n{}\n", RecoveryCopy::Fault::Damaged},
         {"a byte of the text changed", oneByteChanged, RecoveryCopy::Fault::Damaged},
         {"a byte more", file + 'x', RecoveryCopy::Fault::Damaged},
         {"the state is no object", stateBroken, RecoveryCopy::Fault::Damaged},
         {"the caret past the text", caretBeyondText, RecoveryCopy::Fault::Damaged},
         {"a line before the first", negativeLine, RecoveryCopy::Fault::Damaged},
-        {"the state missing", "Ostrakite recovery copy 1\n\n", RecoveryCopy::Fault::Damaged},
+        {"the state missing", "Ostrakite recovery copy 2\n\n", RecoveryCopy::Fault::Damaged},
+        {"the new mark missing", QByteArray(file).replace("\"new\":false,", ""), RecoveryCopy::Fault::Damaged},
     };
     for (const Case& c : cases)
         EXPECT_EQ(faultOf(c.file), c.fault) << c.what;
+}
+
+// The copies of the version before named the page by the window's caption: text kept before an
+// update comes back after it, as the page that caption named.
+TEST(RecoveryCopy, AnEarlierVersionsCopyComesBackAsThePageItsCaptionNamed)
+{
+    struct Case {
+        const char* caption;
+        QString path;
+        bool isNew;
+    };
+    const Case cases[] = {
+        {"Ostrakite - /home/ann/site/index.htm", QStringLiteral("/home/ann/site/index.htm"), false},
+        {"Ostrakite - Untitled", QString(), true},
+        {"Ostrakite", QString(), true},
+    };
+    const QByteArray text = "<HTML>\r\n\xC3\xA9\r\n</HTML>";
+    for (const Case& c : cases) {
+        const QByteArray file = "Ostrakite recovery copy 1\n{\"caption\":\"" + QByteArray(c.caption)
+                                + "\",\"encoding\":\"windows-1252\",\"caret\":3,\"firstLine\":0,\"length\":"
+                                + QByteArray::number(text.size()) + ",\"sha256\":\""
+                                + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + "\"}\n" + text;
+        const auto read = RecoveryCopy::fromFile(file);
+        ASSERT_TRUE(std::holds_alternative<RecoveryCopy>(read)) << c.caption;
+        EXPECT_EQ(std::get<RecoveryCopy>(read), (RecoveryCopy{c.path, c.isNew, QStringLiteral("windows-1252"), text, 3, 0}))
+            << c.caption;
+    }
+    EXPECT_EQ(faultOf("Ostrakite recovery copy 1\n{\"caption\":\"Notepad\",\"encoding\":\"\",\"caret\":0,"
+                      "\"firstLine\":0,\"length\":0,\"sha256\":\"\"}\n"),
+              RecoveryCopy::Fault::Damaged);
 }

@@ -139,6 +139,9 @@ TEST_F(Keys, EachKeyClicksItsButtonWhereverTheFocusIs)
                                button == QLatin1String("Cmdviewsave");
             if (opens || saves)
                 person.answers.push_back(std::nullopt);
+            // Open asks first about the round's page, which is not saved, and goes on without it.
+            if (opens)
+                person.saveAnswers.push_back(MessageBox::Answer::Alternative);
 
             press(buttonKey.key);
 
@@ -158,7 +161,9 @@ TEST_F(Keys, EachKeyClicksItsButtonWhereverTheFocusIs)
             }
             EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - Untitled"));
             EXPECT_EQ(form.Txthtml->wholeText(), code);
-            EXPECT_TRUE(person.messages.empty());
+            EXPECT_EQ(person.messages.size(), opens ? 1u : 0u);
+            EXPECT_TRUE(person.saveAnswers.empty());
+            person.messages.clear();
             // A key moves the focus no more than the button's handler does.
             EXPECT_EQ(QApplication::focusWidget(), target);
         }

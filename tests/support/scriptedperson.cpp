@@ -56,9 +56,18 @@ std::optional<QString> ScriptedPerson::choose(const FileDialog::Request& request
     return answer;
 }
 
-bool ScriptedPerson::respond(const MessageBox::Message& message)
+MessageBox::Answer ScriptedPerson::respond(const MessageBox::Message& message)
 {
     messages.push_back(message);
+    if (message.asksToSave) {
+        if (saveAnswers.empty()) {
+            ADD_FAILURE() << "a question nobody expected: " << message.text.toStdString();
+            return MessageBox::Answer::Cancel;
+        }
+        const MessageBox::Answer::Button answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
     return !(message.offersCancel || message.asksYesOrNo) || okToQuestions;
 }
 
