@@ -13,6 +13,7 @@
 #include "codebox.h"
 #include "form1.h"
 #include "pagefile.h"
+#include "paneprofile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
     BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    const PaneProfile profile(Form1::pageCharset);
     benchmark::Initialize(&argc, argv);
 
     folder = new BenchFolder;

@@ -16,6 +16,7 @@
 #include "form1.h"
 #include "frmsplash.h"
 #include "pagefile.h"
+#include "paneprofile.h"
 #include "proctree.h"
 
 #include <QApplication>
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
             return waitForLoad(window.view);
         });
     } else {
+        const PaneProfile profile(Form1::pageCharset);
         std::unique_ptr<Form1> form;
         new frmSplash(form, folder.path());
         while (!form || !form->isVisible())

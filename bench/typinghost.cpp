@@ -23,6 +23,7 @@
 #include "form1.h"
 #include "frmfind.h"
 #include "pagefile.h"
+#include "paneprofile.h"
 #include "recoverykeeper.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -129,6 +130,7 @@ int main(int argc, char** argv)
     if (isBare)
         return bare(app, folder, task);
 
+    const PaneProfile profile(Form1::pageCharset);
     Form1 form(folder.path());
     form.Recovery->setDelay(std::chrono::milliseconds(150));
     form.CmdNew_Click();

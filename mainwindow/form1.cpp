@@ -74,6 +74,11 @@ std::span<const ControlPlace> Form1::places()
     return form1Layout;
 }
 
+QByteArray Form1::pageCharset(QByteArrayView bytes)
+{
+    return PageBytes::encodingOf(bytes).name.toLatin1();
+}
+
 Form1::Form1(const QString& applicationFolder)
     : applicationFolder(applicationFolder)
 {
@@ -144,8 +149,6 @@ Form1::Form1(const QString& applicationFolder)
     connect(CboHtags, &QComboBox::activated, this, &Form1::CboHtags_Click);
 
     ButtonKeys::attach(this);
-    // The pane reads every local page as the code box would, so that both show the same characters.
-    Wbrtest->setPageCharset([](QByteArrayView bytes) { return PageBytes::encodingOf(bytes).name.toLatin1(); });
     new PageDrops(this, [this](const QStringList& paths) { openNamedPages(paths); });
 
     Form_Load();

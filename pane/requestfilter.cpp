@@ -2,15 +2,17 @@
 
 #include "localfiles.h"
 #include "pageaddress.h"
+#include "paneproxy.h"
 
 #include <QHostInfo>
 #include <QNetworkInterface>
 
-RequestFilter::RequestFilter(LocalFiles* files, QObject* parent)
+RequestFilter::RequestFilter(LocalFiles* files, PaneProxy* proxy, QObject* parent)
     : QWebEngineUrlRequestInterceptor(parent)
     , files(files)
+    , proxy(proxy)
 {
-    refreshMachine();
+    startPage();
 }
 
 QUrl RequestFilter::newPageAddress(const QString& path)
@@ -18,12 +20,13 @@ QUrl RequestFilter::newPageAddress(const QString& path)
     return PageAddress::forFile(path, PageAddress::pageHost(++pagesShown));
 }
 
-void RequestFilter::refreshMachine()
+void RequestFilter::startPage()
 {
     machine.names = QStringList{QHostInfo::localHostName()};
     if (const QString domain = QHostInfo::localDomainName(); !domain.isEmpty())
         machine.names << QHostInfo::localHostName() + QLatin1Char('.') + domain;
     machine.addresses = QNetworkInterface::allAddresses();
+    proxy->startPage(machine);
 }
 
 void RequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
@@ -32,8 +35,17 @@ void RequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
         interceptLocal(info);
         return;
     }
-    if (!PagePolicy::allows({info.requestUrl(), info.resourceType(), info.initiator(), info.requestMethod()}, machine))
+    const QUrl& url = info.requestUrl();
+    if (!PagePolicy::allows({url, info.resourceType(), info.initiator(), info.requestMethod()}, machine)) {
         info.block(true);
+        return;
+    }
+    // What the policy lets a page have from the person's machine or network, named so, the proxy
+    // lets through to there; a name that only leads there is not let through.
+    if (PagePolicy::isPrivateHost(url.host(), machine)) {
+        const bool secure = url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("wss");
+        proxy->allowForPage(url.host(), static_cast<quint16>(url.port(secure ? 443 : 80)));
+    }
 }
 
 void RequestFilter::interceptLocal(QWebEngineUrlRequestInfo& info)

@@ -6,6 +6,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 
 class LocalFiles;
+class PaneProxy;
 
 // Holds every request of the pane's page to the page policy. It gathers what the policy judges by:
 // for a local file its real path and kind, found beside the page a preview copy stands for when it
@@ -14,12 +15,13 @@ class LocalFiles;
 class RequestFilter : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
-    RequestFilter(LocalFiles* files, QObject* parent);
+    RequestFilter(LocalFiles* files, PaneProxy* proxy, QObject* parent);
 
     // The address under which to show a local file in the pane itself, under a host of its own.
     QUrl newPageAddress(const QString& path);
-    // Learns the machine's names and addresses again: they change as networks come and go.
-    void refreshMachine();
+    // A new page is shown: learns the machine's names and addresses again (they change as networks
+    // come and go), and the proxy drops what it let the page before reach.
+    void startPage();
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
@@ -29,6 +31,7 @@ private:
     void interceptLocal(QWebEngineUrlRequestInfo& info);
 
     LocalFiles* files;
+    PaneProxy* proxy;
     PagePolicy::Machine machine;
     quint64 pagesShown = 0;
 };

@@ -378,7 +378,7 @@ asked('camera', () => navigator.mediaDevices.getUserMedia({video: true}));
 asked('window.open', () => new Promise((resolve, reject) => window.open('other.htm') ? resolve() : reject()));
 </SCRIPT></BODY></HTML>)html");
     QList<QPointer<QWebEngineDownloadRequest>> downloads;
-    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+    QWebEngineProfile* profile = shown.page()->profile();
     const auto connection = QObject::connect(profile, &QWebEngineProfile::downloadRequested,
                                              [&](QWebEngineDownloadRequest* download) { downloads << download; });
     const QWidgetList windowsBefore = QApplication::topLevelWidgets();
