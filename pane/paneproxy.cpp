@@ -4,6 +4,8 @@
 #include <QtEndian>
 #include <QTcpSocket>
 
+#include <utility>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -61,8 +63,9 @@ PaneProxy::PaneProxy(QObject* parent)
     : QTcpServer(parent)
     , resolver(lookUp)
 {
+    // The engine knows of one socket; only the first proxy takes it.
     if (preparedSocket >= 0)
-        setSocketDescriptor(preparedSocket);
+        setSocketDescriptor(std::exchange(preparedSocket, -1));
 }
 
 void PaneProxy::prepareEngine()
@@ -197,7 +200,7 @@ void PaneProxy::readRequest(QTcpSocket* client)
         reach(client, address.toString(), port, {address});
         return;
     }
-    const QString host = QString::fromLatin1(request.mid(5, addressLength - 1));
+    const QString host = QString::fromLatin1(request.mid(5, addressLength - 1)).toLower();
     if (const QHostAddress address(host); !address.isNull()) {
         reach(client, host, port, {address});
         return;

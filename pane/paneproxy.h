@@ -27,7 +27,8 @@ public:
     // the wait when it goes.
     using Resolver = std::function<void(const QString& name, QObject* context, std::function<void(const Addresses&)> done)>;
 
-    // Takes over the socket that prepareEngine made ready.
+    // Takes over the socket that prepareEngine made ready, if no proxy took it before; else it
+    // listens where it is told to.
     explicit PaneProxy(QObject* parent = nullptr);
 
     // Makes the proxy's socket ready on a free loopback port and tells the engine to send everything
