@@ -200,9 +200,16 @@ void PaneProxy::readRequest(QTcpSocket* client)
         reach(client, address.toString(), port, {address});
         return;
     }
-    const QString host = QString::fromLatin1(request.mid(5, addressLength - 1)).toLower();
+    QString host = QString::fromLatin1(request.mid(5, addressLength - 1)).toLower();
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
     if (const QHostAddress address(host); !address.isNull()) {
         reach(client, host, port, {address});
+        return;
+    }
+    // As in a browser, a localhost name is the loopback, whatever the system's resolver says.
+    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost"))) {
+        reach(client, host, port, {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)});
         return;
     }
     resolver(host, client, [this, client, host, port](const Addresses& resolved) { reach(client, host, port, resolved); });

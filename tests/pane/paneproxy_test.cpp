@@ -85,7 +85,7 @@ int askFor(quint16 proxyPort, const QByteArray& host, quint16 port, char command
     return socket.read(10).at(1);
 }
 
-// The proxy on a port of the test's own, with names the test gives: three that lead to the loopback,
+// The proxy on a port of the test's own, with names the test gives: two that lead to the loopback,
 // and none else.
 class PaneProxyConnections : public testing::Test {
 protected:
@@ -94,7 +94,7 @@ protected:
         ASSERT_TRUE(proxy.listen(QHostAddress::LocalHost));
         ASSERT_TRUE(server.start());
         proxy.setResolver([](const QString& name, QObject*, std::function<void(const PaneProxy::Addresses&)> done) {
-            if (name == QLatin1String("public.example") || name == QLatin1String("rebind.example") || name == QLatin1String("localhost"))
+            if (name == QLatin1String("public.example") || name == QLatin1String("rebind.example"))
                 done({QHostAddress(QHostAddress::LocalHost)});
             else
                 done({});
@@ -142,6 +142,15 @@ TEST_F(PaneProxyConnections, DropThePagesGrantsWhenAnotherPageIsShownButKeepTheL
     proxy.allow(QStringLiteral("127.0.0.1"), server.serverPort());
     proxy.startPage(machine);
     EXPECT_EQ(ask("127.0.0.1"), connected);
+}
+
+TEST_F(PaneProxyConnections, TakeLocalhostNamesForTheLoopbackAndReachThemOnlyWhereGranted)
+{
+    EXPECT_EQ(ask("a1b2.localhost"), notAllowed);
+    proxy.allow(QStringLiteral("a1b2.localhost"), server.serverPort());
+    EXPECT_EQ(ask("a1b2.localhost"), connected);
+    EXPECT_EQ(ask("other.localhost"), notAllowed);
+    EXPECT_EQ(ask("localhost"), notAllowed);
 }
 
 TEST_F(PaneProxyConnections, CarryNoDatagramsAndListenForNobody)
