@@ -40,9 +40,14 @@ void RequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
         info.block(true);
         return;
     }
-    // What the policy lets a page have from the person's machine or network, named so, the proxy
-    // lets through to there; a name that only leads there is not let through.
-    if (PagePolicy::isPrivateHost(url.host(), machine)) {
+    // What the policy lets a local page or a page of the person's own network have from there, named
+    // so, the proxy lets through to there; a name that only leads there is not let through. A page of
+    // the web gets nothing from there but a page to go to: a grant would let its redirects follow.
+    const QUrl initiator = info.initiator();
+    const bool fromTheWeb = initiator.scheme().startsWith(QLatin1String("http"))
+                         && !PagePolicy::isPrivateHost(initiator.host(), machine);
+    const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+    if (PagePolicy::isPrivateHost(url.host(), machine) && (mainFrame || !fromTheWeb)) {
         const bool secure = url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("wss");
         proxy->allowForPage(url.host(), static_cast<quint16>(url.port(secure ? 443 : 80)));
     }

@@ -426,7 +426,7 @@ TEST_F(HostilePageOnTheWeb, ReachesNoPrivateAddressByRedirectsNamesOrWebRtc)
     const QUrl page = served(
         R"html(<DIV ID="declared"><TEMPLATE SHADOWROOT="open"><IFRAME></IFRAME></TEMPLATE></DIV>
 <CLOSED-HOST><TEMPLATE SHADOWROOT="closed"><IFRAME></IFRAME></TEMPLATE></CLOSED-HOST>
-<OBJECT ID="object" DATA="about:blank"></OBJECT>)html",
+<OBJECT ID="object" DATA="about:blank"></OBJECT><IMG SRC="http://127.0.0.1:%home%/pic.png">)html",
         R"js(
 // A closed shadow root declared in the markup is the host's own, through its internals.
 let closedRoot = null;
