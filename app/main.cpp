@@ -45,8 +45,9 @@ int main(int argc, char** argv)
                                 {Form1::places(), Form2::places(), Form4::places(), frmFind::places()});
     QApplication::setFont(fontChoice.choose(QApplication::font()));
 
-    // The pane's pages live in the program's own profile, which outlives every window.
-    const PaneProfile paneProfile(Form1::pageCharset);
+    // The pane's pages live in the program's own profile, which outlives every window; it is made
+    // when the first pane needs it, after the splash shows.
+    const PaneProfile::Holder paneProfile(Form1::pageCharset);
     std::unique_ptr<Form1> mainWindow;
     QPointer<frmSplash> splash = new frmSplash(mainWindow, folder, commandLine.pages());
     // Told to end from outside, the program ends as Exit ends it.

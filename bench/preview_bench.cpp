@@ -75,7 +75,7 @@ int main(int argc, char** argv)
     BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const PaneProfile profile(Form1::pageCharset);
+    const PaneProfile::Holder profile(Form1::pageCharset);
     benchmark::Initialize(&argc, argv);
 
     folder = new BenchFolder;

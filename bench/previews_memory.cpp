@@ -108,7 +108,7 @@ int main(int argc, char** argv)
             return waitForLoad(window.view);
         });
     } else {
-        const PaneProfile profile(Form1::pageCharset);
+        const PaneProfile::Holder profile(Form1::pageCharset);
         std::unique_ptr<Form1> form;
         new frmSplash(form, folder.path());
         while (!form || !form->isVisible())

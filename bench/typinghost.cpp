@@ -130,7 +130,7 @@ int main(int argc, char** argv)
     if (isBare)
         return bare(app, folder, task);
 
-    const PaneProfile profile(Form1::pageCharset);
+    const PaneProfile::Holder profile(Form1::pageCharset);
     Form1 form(folder.path());
     form.Recovery->setDelay(std::chrono::milliseconds(150));
     form.CmdNew_Click();

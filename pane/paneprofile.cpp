@@ -4,23 +4,30 @@
 
 namespace {
 
-PaneProfile* made = nullptr;
+PaneProfile::Holder* holder = nullptr;
 
 }  // namespace
+
+PaneProfile::Holder::Holder(LocalFiles::PageCharset charset)
+    : charset(std::move(charset))
+{
+    holder = this;
+}
+
+PaneProfile::Holder::~Holder()
+{
+    holder = nullptr;
+}
 
 PaneProfile::PaneProfile(LocalFiles::PageCharset charset)
     : paneProxy(new PaneProxy(this))
 {
     LocalFiles::of(this)->setPageCharset(std::move(charset));
-    made = this;
-}
-
-PaneProfile::~PaneProfile()
-{
-    made = nullptr;
 }
 
 PaneProfile* PaneProfile::current()
 {
-    return made;
+    if (!holder->profile)
+        holder->profile.reset(new PaneProfile(holder->charset));
+    return holder->profile.get();
 }

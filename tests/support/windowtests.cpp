@@ -32,7 +32,7 @@ int runWindowTests(int argc, char** argv)
     BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const PaneProfile profile(Form1::pageCharset);
+    const PaneProfile::Holder profile(Form1::pageCharset);
     testing::InitGoogleTest(&argc, argv);
     return testResult(RUN_ALL_TESTS());
 }
