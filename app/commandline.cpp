@@ -28,6 +28,12 @@ void describe(QCommandLineParser& parser)
     parser.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QCoreApplication::translate("CommandLine", "Displays this help.")));
     parser.addVersionOption();
+    parser.addOption(QCommandLineOption(
+        QStringLiteral("check"),
+        QCoreApplication::translate("CommandLine", "Checks the pages and prints what is wrong with them, one finding a "
+                                                   "line (PAGE:LINE:COLUMN: error|warning: TEXT), with no window. Exit "
+                                                   "status 0 when no page has an error, 1 when one has, 2 when a page "
+                                                   "cannot be read.")));
     parser.addPositionalArgument(
         QStringLiteral("page"),
         QCoreApplication::translate("CommandLine", "The page to open once the main window is shown."),
@@ -55,15 +61,19 @@ CommandLine::CommandLine(const QStringList& arguments, const QString& currentFol
         reply = parser.helpText();
     } else if (parser.isSet(QStringLiteral("version"))) {
         reply = QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
-    } else if (!understood) {
+    } else if (!understood || (parser.isSet(QStringLiteral("check")) && parser.positionalArguments().isEmpty())) {
         const QString program = QFileInfo(arguments.value(0)).fileName();
-        reply = QStringLiteral("%1: %2\n").arg(program, parser.errorText()) +
+        const QString mistake =
+            understood ? QCoreApplication::translate("CommandLine", "--check needs the pages to check.") : parser.errorText();
+        reply = QStringLiteral("%1: %2\n").arg(program, mistake) +
                 QCoreApplication::translate("CommandLine", "Try '%1 --help' for more information.\n").arg(program);
         status = 1;
     } else {
         const QDir current(currentFolder);
-        for (const QString& name : parser.positionalArguments())
+        given = parser.positionalArguments();
+        for (const QString& name : given)
             named += QDir::cleanPath(current.absoluteFilePath(name));
+        checking = parser.isSet(QStringLiteral("check"));
     }
 }
 
@@ -80,5 +90,6 @@ bool CommandLine::answersWithoutWindow(int argc, char** argv)
         arguments += QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     describe(parser);
-    return !parser.parse(arguments) || parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version"));
+    return !parser.parse(arguments) || parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("version")) ||
+           parser.isSet(QStringLiteral("check"));
 }

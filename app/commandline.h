@@ -4,8 +4,9 @@
 #include <QString>
 #include <QStringList>
 
-// What the program is asked on its command line: pages to open, or --help and --version, which
-// are answered as the platform's command-line programs answer them, with no window.
+// What the program is asked on its command line: pages to open, pages to check (--check), or
+// --help and --version, which are answered as the platform's command-line programs answer them,
+// with no window.
 class CommandLine {
 public:
     // arguments as the application gives them, the program's own name first; names of pages are
@@ -14,6 +15,10 @@ public:
 
     // The pages named, as full paths, in the order given.
     QStringList pages() const { return named; }
+    // The pages as they were named, for messages about them.
+    QStringList pageNames() const { return given; }
+    // --check: the pages are checked and their findings printed, with no window.
+    bool checksPages() const { return checking; }
     // Help, the version or a mistake: what to print instead of starting the program.
     bool answersAtOnce() const { return !reply.isEmpty(); }
     QString answer() const { return reply; }
@@ -23,13 +28,15 @@ public:
     // Prints the answer where it belongs and gives the exit status.
     int printAnswer() const;
 
-    // Whether the program's arguments ask for help or the version or hold a mistake. Read before
+    // Whether the program's arguments ask for help, the version or a check, or hold a mistake. Read before
     // any application object exists, since the window toolkit needs a display to start and these
     // answers do not.
     static bool answersWithoutWindow(int argc, char** argv);
 
 private:
     QStringList named;
+    QStringList given;
+    bool checking = false;
     QString reply;
     int status = 0;
 };

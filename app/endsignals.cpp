@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,8 +16,12 @@ int noteEnds[2] = {-1, -1};
 
 void noteSignal(int)
 {
+    // The signal may come between any call of the program and its look at errno, and a full pipe
+    // sets errno here, so the handler gives it back as it found it.
+    const int interrupted = errno;
     const char note = 1;
     (void)!::write(noteEnds[1], &note, 1);
+    errno = interrupted;
 }
 
 void handleWith(void (*handler)(int))

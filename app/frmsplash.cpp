@@ -1,8 +1,7 @@
 #include "frmsplash.h"
 
-#include "form1.h"
+#include "editorwindow.h"
 #include "formlayout.h"
-#include "recoverykeeper.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -53,9 +52,11 @@ void fitToText(QLabel* label)
 
 }  // namespace
 
-frmSplash::frmSplash(std::unique_ptr<Form1>& mainWindow, const QString& applicationFolder, const QStringList& pages)
+frmSplash::frmSplash(std::unique_ptr<EditorWindow>& mainWindow, Loader load, const QString& applicationFolder,
+                     const QStringList& pages)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
     , form1(mainWindow)
+    , load(std::move(load))
     , applicationFolder(applicationFolder)
     , pages(pages)
 {
@@ -106,7 +107,7 @@ void frmSplash::Form_Load()
 void frmSplash::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
-    // Starting the browser engine takes a while, so the main window loads only once the splash
+    // Loading the browser engine takes a while, so the main window loads only once the splash
     // has been painted and can be seen.
     if (!loadRequested) {
         loadRequested = true;
@@ -118,23 +119,21 @@ void frmSplash::loadMainWindow()
 {
     if (form1)
         return;
-    form1 = std::make_unique<Form1>(applicationFolder);
+    form1 = load(applicationFolder);
     // Its window is made now, while it is hidden, so that the hand-over only has to show it.
-    form1->winId();
+    if (form1)
+        form1->window()->winId();
 }
 
 void frmSplash::Timer1_Timer()
 {
     loadMainWindow();
-    form1->show();
+    // Without its main window the program is ending, and says why.
+    if (!form1)
+        return;
+    form1->window()->show();
     close();
     // Once the hand-over is done and the event loop has turned, the program offers back what was
-    // left unsaved when it last ended, and then opens the pages as if Open had been clicked; a
-    // restored page is not replaced by them.
-    QTimer::singleShot(0, form1.get(), [form = form1.get(), named = pages] {
-        if (form->Recovery->offerLeftCopy())
-            form->nameUnopenedPages(named);
-        else
-            form->openNamedPages(named);
-    });
+    // left unsaved when it last ended, and then opens the pages as if Open had been clicked.
+    QTimer::singleShot(0, form1->window(), [editor = form1.get(), named = pages] { editor->openPages(named); });
 }

@@ -2,9 +2,10 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
-class Form1;
+class EditorWindow;
 class QGroupBox;
 class QLabel;
 class QTimer;
@@ -14,9 +15,13 @@ class QTimer;
 class frmSplash : public QWidget {
     Q_OBJECT
 public:
-    // The main window is loaded into mainWindow, which the caller holds, as it outlives the splash.
-    // pages are the pages named on the command line, which the main window opens once it is shown.
-    frmSplash(std::unique_ptr<Form1>& mainWindow, const QString& applicationFolder, const QStringList& pages = {});
+    using Loader = std::function<std::unique_ptr<EditorWindow>(const QString& applicationFolder)>;
+
+    // The main window is loaded by load into mainWindow, which the caller holds, as it outlives
+    // the splash. pages are the pages named on the command line, which the main window opens once
+    // it is shown.
+    frmSplash(std::unique_ptr<EditorWindow>& mainWindow, Loader load, const QString& applicationFolder,
+              const QStringList& pages = {});
 
     QGroupBox* fraMainFrame;
     QLabel* Picture1;
@@ -36,7 +41,8 @@ protected:
 private:
     void loadMainWindow();
 
-    std::unique_ptr<Form1>& form1;
+    std::unique_ptr<EditorWindow>& form1;
+    const Loader load;
     const QString applicationFolder;
     const QStringList pages;
     bool loadRequested = false;

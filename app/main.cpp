@@ -1,13 +1,9 @@
-#include "browserpane.h"
+#include "checkcommand.h"
 #include "commandline.h"
+#include "editorwindow.h"
+#include "editorlibrary.h"
 #include "endsignals.h"
-#include "fontchoice.h"
-#include "form1.h"
-#include "form2.h"
-#include "form4.h"
-#include "frmfind.h"
 #include "frmsplash.h"
-#include "paneprofile.h"
 #include "version.h"
 
 #include <QApplication>
@@ -17,6 +13,9 @@
 
 #include <memory>
 
+// The program itself links Qt Widgets only, and the core's page check, which --check runs with no
+// window: it shows the splash, which then loads the editor's library, the part that links the
+// browser engine.
 int main(int argc, char** argv)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Ostrakite"));
@@ -24,12 +23,10 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Brindlecot"));
     if (CommandLine::answersWithoutWindow(argc, argv)) {
         const QCoreApplication console(argc, argv);
-        return CommandLine(QCoreApplication::arguments()).printAnswer();
+        const CommandLine commandLine(QCoreApplication::arguments());
+        return commandLine.checksPages() ? CheckCommand::run(commandLine) : commandLine.printAnswer();
     }
 
-    BrowserPane::prepareEngine();
-    // The browser engine shares its drawing contexts with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // The toolkit has taken its own options out of the arguments by now, and every mistake has
     // been answered above.
@@ -39,21 +36,12 @@ int main(int argc, char** argv)
     const QString folder = QCoreApplication::applicationDirPath();
     QApplication::setWindowIcon(QIcon(QDir(folder).filePath(QStringLiteral("ostrakite.png"))));
 
-    // The windows keep their designed pixel layout, so the font is made to fit it; the code boxes
-    // take the application font when they are made, so it is set before any window is.
-    const FontChoice fontChoice(QApplication::style(),
-                                {Form1::places(), Form2::places(), Form4::places(), frmFind::places()});
-    QApplication::setFont(fontChoice.choose(QApplication::font()));
-
-    // The pane's pages live in the program's own profile, which outlives every window; it is made
-    // when the first pane needs it, after the splash shows.
-    const PaneProfile::Holder paneProfile(Form1::pageCharset);
-    std::unique_ptr<Form1> mainWindow;
-    QPointer<frmSplash> splash = new frmSplash(mainWindow, folder, commandLine.pages());
+    std::unique_ptr<EditorWindow> mainWindow;
+    QPointer<frmSplash> splash = new frmSplash(mainWindow, EditorLibrary::load, folder, commandLine.pages());
     // Told to end from outside, the program ends as Exit ends it.
     const EndSignals endSignals([&mainWindow] {
         if (mainWindow)
-            mainWindow->Cmdexit_Click();
+            mainWindow->exit();
         else
             QCoreApplication::quit();
     });

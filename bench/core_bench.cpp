@@ -1,13 +1,15 @@
 // The page text core: reading and decoding a page, encoding and writing it, in windows-1252 and in
-// UTF-8, the windows-1252 codec on a large text, and keeping the recovery copy of a page. Beside
-// each, the plain Qt calls that do the nearest thing with Latin-1, the one 8-bit code page Qt
-// converts by itself, or with UTF-8: they are the floor the core is measured against.
+// UTF-8, the windows-1252 codec on a large text, keeping the recovery copy of a page, and checking
+// a page. Beside each, the plain calls that do the nearest thing: Qt with Latin-1, the one 8-bit
+// code page Qt converts by itself, or with UTF-8, and HTML Tidy alone: the floor the core is
+// measured against.
 
 #include "benchpage.h"
 #include "cp1252codec.h"
 #include "pagebytes.h"
 #include "pagecodec.h"
 #include "pageencoding.h"
+#include "pagecheck.h"
 #include "pagefile.h"
 #include "recoverystore.h"
 
@@ -18,6 +20,9 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
+
+#include <tidy.h>
+#include <tidybuffio.h>
 
 namespace {
 
@@ -177,8 +182,44 @@ void Plain_KeepRecoveryCopy(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * copy.text.size());
 }
 
+// The page check of a 50000-byte page as F7 and --check run it, its pictures named beside it.
+void Core_CheckPage(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString text = BenchPage::text(pageSize);
+    for (auto _ : state) {
+        QList<Finding> findings = PageCheck::check({text, PageEncoding(), dir.path(), {}});
+        benchmark::DoNotOptimize(findings.data());
+    }
+    state.SetBytesProcessed(state.iterations() * pageSize);
+}
+
+// HTML Tidy's library alone on the same page, with the check's options, its messages taken and dropped.
+void Plain_TidyPage(benchmark::State& state)
+{
+    QByteArray bytes = BenchPage::text(pageSize).toUtf8();
+    for (auto _ : state) {
+        TidyDoc doc = tidyCreate();
+        tidySetMessageCallback(doc, [](TidyMessage) { return no; });
+        tidySetInCharEncoding(doc, "utf8");
+        tidyOptSetInt(doc, TidyShowErrors, 1000000);
+        tidyOptSetBool(doc, TidyShowInfo, no);
+        tidyOptSetBool(doc, TidyQuiet, yes);
+        tidyOptSetInt(doc, TidyTabSize, 1);
+        TidyBuffer input;
+        tidyBufInit(&input);
+        tidyBufAttach(&input, reinterpret_cast<byte*>(bytes.data()), uint(bytes.size()));
+        tidyParseBuffer(doc, &input);
+        tidyBufDetach(&input);
+        tidyRelease(doc);
+    }
+    state.SetBytesProcessed(state.iterations() * pageSize);
+}
+
 }  // namespace
 
+BENCHMARK(Core_CheckPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(Plain_TidyPage)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Core_ReadPage, windows1252, windows1252())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Plain_ReadPage, windows1252, windows1252())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Core_WritePage, windows1252, windows1252())->Unit(benchmark::kMicrosecond);

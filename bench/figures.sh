@@ -1,5 +1,5 @@
-# The helpers that bench/run and bench/against print their tables with: medians of the runs
-# and the formats of the figures. Sourced, not run.
+# The helpers that bench/run, bench/start and bench/against print their tables with: medians of
+# the runs and the formats of the figures. Sourced, not run.
 
 median() {
   sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "nan"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
@@ -21,8 +21,8 @@ gbcounter() {
     END { print (median in v) ? v[median] : (single in v) ? v[single] : "nan" }' "$1"
 }
 
-# A field of the watcher lines: startfield FILES-GLOB KIND FIELD [TITLE]
-startfield() {
+# A field of the watcher lines, one value per file: startvalues FILES-GLOB KIND FIELD [TITLE]
+startvalues() {
   local glob=$1 kind=$2 field=$3 title=${4:-}
   for f in $glob; do
     awk -v kind="$kind" -v field="$field" -v title="$title" '
@@ -31,8 +31,14 @@ startfield() {
         if (!ok) next
         for (i = 1; i <= NF; ++i) if (index($i, field "=") == 1) { print substr($i, length(field) + 2); done = 1 }
       }' "$f"
-  done | median
+  done
 }
+
+# Its median over the files: startfield FILES-GLOB KIND FIELD [TITLE]
+startfield() { startvalues "$@" | median; }
+
+# The smallest and the largest of the values read and how many there were, as "MIN to MAX ms (N)".
+spread() { sort -g | awk 'NR == 1 { min = $1 } { max = $1 } END { if (NR == 0) print "n/a"; else printf "%.0f to %.0f ms (%d)", min, max, NR }'; }
 
 # A field of the memory lines: pssfield FILES-GLOB KEY
 pssfield() {

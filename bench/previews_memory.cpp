@@ -15,8 +15,8 @@
 #include "codebox.h"
 #include "form1.h"
 #include "frmsplash.h"
+#include "loadededitor.h"
 #include "pagefile.h"
-#include "paneprofile.h"
 #include "proctree.h"
 
 #include <QApplication>
@@ -108,11 +108,11 @@ int main(int argc, char** argv)
             return waitForLoad(window.view);
         });
     } else {
-        const PaneProfile::Holder profile(Form1::pageCharset);
-        std::unique_ptr<Form1> form;
-        new frmSplash(form, folder.path());
-        while (!form || !form->isVisible())
+        std::unique_ptr<EditorWindow> editor;
+        new frmSplash(editor, LoadedEditor::make, folder.path());
+        while (!editor || !editor->window()->isVisible())
             runFor(10);
+        auto* form = qobject_cast<Form1*>(editor->window());
         loaded = measure(sinceStart, previews, [&] {
             if (form->Txthtml->wholeText().isEmpty())
                 form->Txthtml->replaceWholeText(BenchPage::text(50000));

@@ -1,6 +1,6 @@
 // Reading and writing a page on any content, in any encoding: the bytes read are written back
-// identical, with the page's line end added only when the text does not end with one; a file over
-// the size limit is refused; and a text is never written with a character lost without a trace.
+// identical, in the encoding they were read in; a file over the size limit is refused; and a text
+// is never written with a character lost without a trace.
 #include "check.h"
 #include "pagebytes.h"
 #include "pagecodec.h"
@@ -108,11 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An untouched page is written in the encoding it was read in.
     FUZZ_CHECK(PageBytes::encodingToWrite(read.text, read.encoding) == read.encoding);
     FUZZ_CHECK(!PageFile::write(copy, read.text, read.encoding));
-    const PageCodec pageCodec(read.encoding.name);
-    const QByteArray lineEnd =
-        endsWithLineEnd(read.text) ? QByteArray() : pageCodec.encode(read.encoding.lineEndText());
-    FUZZ_CHECK(contents(copy) == bytes + lineEnd);
-    FUZZ_CHECK(!pageCodec.firstUnencodable(read.text));
+    FUZZ_CHECK(contents(copy) == bytes);
+    FUZZ_CHECK(!PageCodec(read.encoding.name).firstUnencodable(read.text));
     if (nearTheLimit(input))
         return 0;
 

@@ -2,8 +2,10 @@
 
 #include "attributeslots.h"
 #include "codebox.h"
+#include "frmcheck.h"
 #include "frmfind.h"
 #include "linedialog.h"
+#include "pagechecks.h"
 
 #include <QShortcut>
 
@@ -28,6 +30,16 @@ void CodeKeys::serve(CodeBox* box)
     bind(Qt::ControlModifier | Qt::Key_G, [this, box] { goToLine(box); });
     bind(QKeyCombination(Qt::Key_F4), [this, box] { moveToSlot(box, true); });
     bind(Qt::ShiftModifier | Qt::Key_F4, [this, box] { moveToSlot(box, false); });
+    bind(QKeyCombination(Qt::Key_F7), [this, box] { checkPage(box); });
+    bind(QKeyCombination(Qt::Key_F8), [this, box] { stepToFinding(box, false); });
+    bind(Qt::ShiftModifier | Qt::Key_F8, [this, box] { stepToFinding(box, true); });
+}
+
+void CodeKeys::serveDocument(CodeBox* box, BrowserPane* pane, const QString& applicationFolder,
+                             std::function<PageEncoding()> encoding)
+{
+    checks = new PageChecks(owner, box, pane, applicationFolder, std::move(encoding));
+    serve(box);
 }
 
 frmFind* CodeKeys::findWindow()
@@ -35,6 +47,26 @@ frmFind* CodeKeys::findWindow()
     if (!find)
         find = new frmFind(owner);
     return find;
+}
+
+frmCheck* CodeKeys::checkWindow()
+{
+    if (!check)
+        check = new frmCheck(owner);
+    return check;
+}
+
+void CodeKeys::checkPage(CodeBox* box)
+{
+    if (checks)
+        checkWindow()->showFindings(box, checks->check(box));
+}
+
+// With nothing checked in the box yet, F8 checks it first.
+void CodeKeys::stepToFinding(CodeBox* box, bool backwards)
+{
+    if (!checkWindow()->step(box, backwards))
+        checkPage(box);
 }
 
 void CodeKeys::goToLine(CodeBox* box)

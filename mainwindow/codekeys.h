@@ -1,15 +1,23 @@
 #pragma once
 
+#include "pageencoding.h"
+
 #include <QObject>
 
+#include <functional>
+
+class BrowserPane;
 class CodeBox;
 class LineDialog;
+class PageChecks;
+class frmCheck;
 class frmFind;
 class QWidget;
 
 // The keys of the code boxes beyond typing: Ctrl+F and Ctrl+H open the Find window on the box,
-// F3 and Shift+F3 find again, Ctrl+G goes to a line, and F4 and Shift+F4 move the caret to the
-// next and previous empty attribute slot.
+// F3 and Shift+F3 find again, Ctrl+G goes to a line, F4 and Shift+F4 move the caret to the
+// next and previous empty attribute slot, F7 checks the page in the box and F8 and Shift+F8 go to
+// the next and previous finding.
 class CodeKeys : public QObject {
     Q_OBJECT
 public:
@@ -18,15 +26,24 @@ public:
 
     // Gives the box its keys; they work while it holds the focus.
     void serve(CodeBox* box);
+    // Serves the document's own box, whose page the pane previews; the other boxes are checked
+    // with the document's folder and encoding too.
+    void serveDocument(CodeBox* box, BrowserPane* pane, const QString& applicationFolder,
+                       std::function<PageEncoding()> encoding);
 
     // Created on first use, then only shown and hidden.
     frmFind* findWindow();
 
 private:
+    frmCheck* checkWindow();
     void goToLine(CodeBox* box);
     void moveToSlot(CodeBox* box, bool forwards);
+    void checkPage(CodeBox* box);
+    void stepToFinding(CodeBox* box, bool backwards);
 
     QWidget* owner;
     LineDialog* lines;
     frmFind* find = nullptr;
+    frmCheck* check = nullptr;
+    PageChecks* checks = nullptr;
 };

@@ -118,7 +118,7 @@ Form1::Form1(const QString& applicationFolder)
     Recovery = new RecoveryKeeper(this);
     GoToLine = new LineDialog(this);
     codeKeys = new CodeKeys(this, GoToLine);
-    codeKeys->serve(Txthtml);
+    codeKeys->serveDocument(Txthtml, Wbrtest, applicationFolder, [this] { return pageEncoding(); });
 
     FormLayout::apply(this, form1Layout);
     // These buttons overlap the frames and stand in front of them.
@@ -186,7 +186,7 @@ void Form1::closeEvent(QCloseEvent* event)
 void Form1::CmdNew_Click()
 {
     Txthtml->show();
-    startDocument(PageTexts::newPage(), PageEncoding());
+    startDocument(PageTexts::newPage(), PageEncoding::newPage());
     setWindowTitle(Caption::untitled());
     documentShown.clear();
 }
@@ -318,9 +318,13 @@ bool Form1::savePage(const QString& path)
     const auto saved = PageSaver(MsgBox).save(path, Txthtml->wholeText(), documentEncoding);
     if (!saved)
         return false;
-    // The box changes only once the page holds the declaration, so that a failed save leaves it as it was.
-    if (const auto& declaration = saved->declaration)
-        Txthtml->replaceRanges({{{declaration->start, declaration->start + declaration->length}, declaration->text}});
+    // The box changes only once the page holds the declarations, so that a failed save leaves it as it was.
+    if (!saved->declarations.isEmpty()) {
+        std::vector<CodeBox::Replacement> declarations;
+        for (const CharsetDeclaration::Edit& edit : saved->declarations)
+            declarations.push_back({{edit.start, edit.start + edit.length}, edit.text});
+        Txthtml->replaceRanges(declarations);
+    }
     documentEncoding = saved->encoding;
     setWindowTitle(Caption::forPath(path));
     Recovery->settle();

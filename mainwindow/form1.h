@@ -123,7 +123,8 @@ private:
 
     CodeKeys* codeKeys;
     const QString applicationFolder;
-    PageEncoding documentEncoding;
+    // Before New or Open the box holds a page made here, which is saved as a new page is.
+    PageEncoding documentEncoding = PageEncoding::newPage();
     // The caption of the document that the pane last showed; empty when it has shown none since New.
     QString documentShown;
 };

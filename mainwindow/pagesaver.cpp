@@ -1,5 +1,6 @@
 #include "pagesaver.h"
 
+#include "encodingprescan.h"
 #include "messagebox.h"
 #include "pagebytes.h"
 #include "pagecodec.h"
@@ -15,7 +16,7 @@ PageSaver::PageSaver(MessageBox* messages)
 std::optional<PageSaver::Saved> PageSaver::save(const QString& path, const QString& text,
                                                 const PageEncoding& encoding)
 {
-    Saved saved{PageBytes::encodingToWrite(text, encoding), std::nullopt};
+    Saved saved{PageBytes::encodingToWrite(text, encoding), {}};
     QString written = text;
     if (const auto first = PageCodec(saved.encoding.name).firstUnencodable(text)) {
         const QString question =
@@ -31,8 +32,8 @@ std::optional<PageSaver::Saved> PageSaver::save(const QString& path, const QStri
         case MessageBox::Answer::Cancel:
             return std::nullopt;
         case MessageBox::Answer::Alternative:
-            saved.declaration = CharsetDeclaration::declareUtf8(text, saved.encoding.lineEndText());
-            written = saved.declaration->appliedTo(text);
+            saved.declarations = CharsetDeclaration::declareUtf8(text, saved.encoding.lineEndText());
+            written = CharsetDeclaration::applied(text, saved.declarations);
             saved.encoding.name = QStringLiteral("UTF-8");
             saved.encoding.byteOrderMark = false;
             break;
@@ -51,6 +52,18 @@ std::optional<PageSaver::Saved> PageSaver::save(const QString& path, const QStri
                              .arg(QDir::toNativeSeparators(path))
                              .arg(bytes.size())
                              .arg(PageFile::sizeLimit));
+    }
+    if (PageBytes::declaresOutOfSight(bytes)) {
+        messages->inform(tr("The page %1 was saved in %2, as before. Its declaration of its encoding now lies past "
+                            "its first %3 bytes, where a browser does not look for it: move the declaration up, "
+                            "to the start of the page's HEAD, so that a browser reads the page as it is.")
+                             .arg(QDir::toNativeSeparators(path), saved.encoding.name)
+                             .arg(EncodingPrescan::length));
+    } else if (const auto readAs = PageBytes::readElsewhere(bytes, saved.encoding)) {
+        messages->inform(tr("The page %1 was saved in %2, as before, but a browser will read it as %3, since the "
+                            "page does not declare its encoding where a browser looks for it: declare it at the "
+                            "start of the page's HEAD, so that a browser reads the page as it is.")
+                             .arg(QDir::toNativeSeparators(path), saved.encoding.name, *readAs));
     }
     return saved;
 }

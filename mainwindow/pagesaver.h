@@ -4,6 +4,7 @@
 #include "pageencoding.h"
 
 #include <QCoreApplication>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -11,9 +12,9 @@
 class MessageBox;
 
 // Writes the page of the code box to a file in the document's encoding, or in the one the page
-// now declares. When the encoding cannot
-// hold a character of the page, the person is asked first; when the page has grown past what Open
-// accepts, they are told once it is written whole.
+// now declares. When the encoding cannot hold a character of the page, the person is asked
+// first; when the page has grown past what Open accepts, or a browser will read the file in
+// another encoding than it was written in, they are told once it is written whole.
 class PageSaver {
     Q_DECLARE_TR_FUNCTIONS(PageSaver)
 public:
@@ -21,9 +22,9 @@ public:
 
     struct Saved {
         PageEncoding encoding;  // the page's from now on: a new declaration or saving as UTF-8 changes it
-        // The change the code box makes to hold what the file now holds: the declaration that a
+        // The changes the code box makes to hold what the file now holds: the declarations that a
         // page saved as UTF-8 gets.
-        std::optional<CharsetDeclaration::Edit> declaration;
+        QList<CharsetDeclaration::Edit> declarations;
     };
     // Nothing when the person chose to save nothing or the file could not be written, which the
     // person has been told.

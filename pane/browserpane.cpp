@@ -33,6 +33,7 @@ BrowserPane::BrowserPane(QWidget* parent)
     , note(new QLabel(stoppedNote(), this))
 {
     panePage->setUrlRequestInterceptor(filter);
+    connect(filter, &RequestFilter::refused, this, &BrowserPane::resourceFailed);
     setPage(panePage);
     new PaneMenu(this);
 

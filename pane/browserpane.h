@@ -28,9 +28,9 @@ public:
     ~BrowserPane() override;
 
     // Readies the browser engine for the pane: its scheme for local files, its proxy, and no WebRTC
-    // over UDP at all. The engine takes them only before it starts, so this comes before the
-    // application object is made. The pane's pages live in the PaneProfile, which the program makes
-    // before its first pane.
+    // over UDP at all. The engine takes them only before it starts, so this comes before any of its
+    // classes is made. The pane's pages live in the PaneProfile, which the program holds from before
+    // its first pane.
     static void prepareEngine();
 
     // Starts loading the file and returns at once; a later call replaces whatever is shown. When the
@@ -43,6 +43,10 @@ public:
 
     // The note shown in place of a page whose renderer died.
     static QString stoppedNote();
+
+signals:
+    // A resource of the page shown that the pane did not load, by the address the page asked for.
+    void resourceFailed(const QUrl& address);
 
 protected:
     bool event(QEvent* event) override;

@@ -20,7 +20,7 @@ class LocalFiles : public QWebEngineUrlSchemeHandler {
 public:
     // Makes the scheme known to the browser engine: a scheme of its own, neither local nor open to
     // cross-origin reads, so that the engine keeps its pages apart by their origins. The engine
-    // takes schemes only before it starts, so this comes before the application object is made.
+    // takes schemes only before it starts, so this comes before any of its classes is made.
     static void registerScheme();
 
     // The server of the profile's pages, installed on first use.

@@ -11,12 +11,14 @@ PaneProfile::Holder* holder = nullptr;
 PaneProfile::Holder::Holder(LocalFiles::PageCharset charset)
     : charset(std::move(charset))
 {
-    holder = this;
+    if (!holder)
+        holder = this;
 }
 
 PaneProfile::Holder::~Holder()
 {
-    holder = nullptr;
+    if (holder == this)
+        holder = nullptr;
 }
 
 PaneProfile::PaneProfile(LocalFiles::PageCharset charset)

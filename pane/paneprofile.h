@@ -14,9 +14,11 @@ class PaneProxy;
 class PaneProfile : public QWebEngineProfile {
     Q_OBJECT
 public:
-    // Owns the program's profile. The program keeps one from before its first window until after its
+    // Owns the program's profile. The program keeps one from before its first pane until after its
     // last, while the application still stands. The profile itself is made when the first pane asks
-    // for it: making it starts the engine, which nothing before the first pane needs.
+    // for it: making it starts the engine, which nothing before the first pane needs. Of holders
+    // made while one is held, the first holds: a test program holds one for all its tests, and the
+    // editor it makes one of its own.
     class Holder {
     public:
         explicit Holder(LocalFiles::PageCharset charset);

@@ -38,6 +38,8 @@ void RequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
     const QUrl& url = info.requestUrl();
     if (!PagePolicy::allows({url, info.resourceType(), info.initiator(), info.requestMethod()}, machine)) {
         info.block(true);
+        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            emit refused(url);
         return;
     }
     // What the policy lets a local page or a page of the person's own network have from there, named
@@ -71,6 +73,8 @@ void RequestFilter::interceptLocal(QWebEngineUrlRequestInfo& info)
     switch (decision.verdict) {
     case PagePolicy::Decision::Verdict::Refuse:
         info.block(true);
+        if (request.type != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            emit refused(info.requestUrl());
         return;
     case PagePolicy::Decision::Verdict::Redirect:
         if (decision.to.host() == newPageHost)

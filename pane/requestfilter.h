@@ -27,6 +27,10 @@ public:
 
     PreviewFallback preview;
 
+signals:
+    // A resource of the page that the pane did not load, by the address the page asked for.
+    void refused(const QUrl& address);
+
 private:
     void interceptLocal(QWebEngineUrlRequestInfo& info);
 

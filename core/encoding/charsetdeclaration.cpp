@@ -8,7 +8,7 @@
 namespace CharsetDeclaration {
 namespace {
 
-const QString utf8Meta = QStringLiteral("<meta charset=\"utf-8\">");
+const QString utf8Label = QStringLiteral("utf-8");
 
 // The prescan reads bytes, and a declaration is ASCII, so each character stands as one byte for
 // it: any other character as a byte that is not ASCII either.
@@ -29,28 +29,74 @@ std::optional<qsizetype> afterLeadingDoctype(QStringView page)
     return end < 0 ? std::nullopt : std::optional(end + 1);
 }
 
-}  // namespace
-
-QString Edit::appliedTo(QStringView page) const
+// An XML declaration must stay the first thing in the page.
+std::optional<qsizetype> afterXmlDeclaration(QStringView page)
 {
-    return page.first(start).toString() + text + page.sliced(start + length).toString();
+    if (!page.startsWith(u"<?xml"))
+        return std::nullopt;
+    const qsizetype end = page.indexOf(u'>');
+    return end < 0 ? std::nullopt : std::optional(end + 1);
 }
 
-Edit declareUtf8(QStringView page, QStringView lineEnd)
+bool isWrittenAsXml(QStringView page)
 {
-    if (const auto declared = EncodingPrescan::prescan(asPrescanBytes(page)))
-        return {declared->labelStart, declared->labelEnd - declared->labelStart, QStringLiteral("utf-8")};
-    const QString line = lineEnd.toString() + utf8Meta;
+    if (page.startsWith(u"<?xml"))
+        return true;
+    const auto afterHtml = PageScanner::afterStartTag(page, u"html");
+    if (!afterHtml)
+        return false;
+    const QStringView upToEnd = page.first(*afterHtml);
+    const qsizetype start = upToEnd.lastIndexOf(u"<html", -1, Qt::CaseInsensitive);
+    return start >= 0 && upToEnd.sliced(start).contains(u"xmlns", Qt::CaseInsensitive);
+}
+
+Edit relabelled(const EncodingPrescan::Declaration& declared)
+{
+    return {declared.labelStart, declared.labelEnd - declared.labelStart, utf8Label};
+}
+
+}  // namespace
+
+QString applied(QStringView page, const QList<Edit>& edits)
+{
+    QString text;
+    qsizetype done = 0;
+    for (const Edit& edit : edits) {
+        text += page.sliced(done, edit.start - done);
+        text += edit.text;
+        done = edit.start + edit.length;
+    }
+    text += page.sliced(done);
+    return text;
+}
+
+QList<Edit> declareUtf8(QStringView page, QStringView lineEnd)
+{
+    const QByteArray bytes = asPrescanBytes(page);
+    QList<Edit> edits;
+    if (const auto declared = EncodingPrescan::xmlDeclaration(bytes))
+        edits += relabelled(*declared);
+    if (const auto declared = EncodingPrescan::metaDeclaration(bytes))
+        edits += relabelled(*declared);
+    if (!edits.isEmpty())
+        return edits;
+    const QString meta = isWrittenAsXml(page) ? QStringLiteral("<meta charset=\"utf-8\" />")
+                                              : QStringLiteral("<meta charset=\"utf-8\">");
+    const QString line = lineEnd.toString() + meta;
     // A browser looks for the declaration in the first 1024 bytes only.
     const qsizetype latest = EncodingPrescan::length - line.toUtf8().size();
     for (const QStringView element : {u"head", u"html"}) {
         const auto after = PageScanner::afterStartTag(page, element);
         if (after && page.first(*after).toUtf8().size() <= latest)
-            return {*after, 0, line};
+            return {{*after, 0, line}};
     }
-    if (const auto after = afterLeadingDoctype(page); after && page.first(*after).toUtf8().size() <= latest)
-        return {*after, 0, line};
-    return {0, 0, utf8Meta + lineEnd.toString()};
+    for (const auto after : {afterLeadingDoctype(page), afterXmlDeclaration(page)}) {
+        if (after && page.first(*after).toUtf8().size() <= latest)
+            return {{*after, 0, line}};
+    }
+    if (const auto after = afterXmlDeclaration(page))
+        return {{*after, 0, line}};
+    return {{0, 0, meta + lineEnd.toString()}};
 }
 
 }  // namespace CharsetDeclaration

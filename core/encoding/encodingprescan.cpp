@@ -30,6 +30,11 @@ struct Attribute {
     qsizetype valueStart;   // where the value's first byte lies
 };
 
+bool isUtf16(const QString& encoding)
+{
+    return encoding == QLatin1String("UTF-16LE") || encoding == QLatin1String("UTF-16BE");
+}
+
 // A label found in a value, and where it lies in the bytes.
 std::optional<Declaration> fromLabel(QByteArrayView value, qsizetype start, qsizetype end, qsizetype valueStart)
 {
@@ -78,8 +83,8 @@ std::optional<Declaration> fromContent(const Attribute& content)
 
 class Prescan {
 public:
-    explicit Prescan(QByteArrayView bytes)
-        : bytes(bytes.first(qMin(bytes.size(), length)))
+    Prescan(QByteArrayView bytes, qsizetype within)
+        : bytes(bytes.first(qMin(bytes.size(), within)))
     {
     }
 
@@ -220,7 +225,7 @@ private:
         }
         if (ranOut || !needPragma || (*needPragma && !gotPragma) || !charset)
             return std::nullopt;
-        if (charset->encoding == QLatin1String("UTF-16LE") || charset->encoding == QLatin1String("UTF-16BE"))
+        if (isUtf16(charset->encoding))
             charset->encoding = QStringLiteral("UTF-8");
         else if (charset->encoding == QLatin1String("x-user-defined"))
             charset->encoding = QStringLiteral("windows-1252");
@@ -236,7 +241,44 @@ private:
 
 std::optional<Declaration> prescan(QByteArrayView bytes)
 {
-    return Prescan(bytes).run();
+    if (auto declared = metaDeclaration(bytes))
+        return declared;
+    return xmlDeclaration(bytes);
+}
+
+std::optional<Declaration> metaDeclaration(QByteArrayView bytes, qsizetype within)
+{
+    return Prescan(bytes, within).run();
+}
+
+// The standard's "get an XML encoding": the encoding pseudo-attribute of a "<?xml" that starts
+// the page, up to the first ">".
+std::optional<Declaration> xmlDeclaration(QByteArrayView bytes)
+{
+    bytes = bytes.first(qMin(bytes.size(), length));
+    if (!bytes.startsWith(QByteArrayView("<?xml")))
+        return std::nullopt;
+    const qsizetype end = bytes.indexOf('>');
+    qsizetype position = bytes.indexOf(QByteArrayView("encoding"));
+    if (end < 0 || position < 0 || position > end)
+        return std::nullopt;
+    position += 8;
+    while (position < bytes.size() && static_cast<unsigned char>(bytes[position]) <= 0x20)
+        ++position;
+    if (position >= bytes.size() || bytes[position] != '=')
+        return std::nullopt;
+    ++position;
+    while (position < bytes.size() && static_cast<unsigned char>(bytes[position]) <= 0x20)
+        ++position;
+    if (position >= bytes.size() || (bytes[position] != '"' && bytes[position] != '\''))
+        return std::nullopt;
+    const qsizetype close = bytes.indexOf(bytes[position], position + 1);
+    if (close < 0)
+        return std::nullopt;
+    auto declared = fromLabel(bytes, position + 1, close, 0);
+    if (declared && isUtf16(declared->encoding))
+        declared->encoding = QStringLiteral("UTF-8");
+    return declared;
 }
 
 }  // namespace EncodingPrescan

@@ -1,8 +1,10 @@
 #include "pagebytes.h"
 
+#include "encodingdetection.h"
 #include "encodinglabels.h"
 #include "encodingprescan.h"
 #include "pagecodec.h"
+#include "rawbytes.h"
 
 #include <algorithm>
 #include <optional>
@@ -45,6 +47,20 @@ std::optional<QString> declaredIn(QByteArrayView bytes)
     return EncodingLabels::isSupported(declared->encoding) ? declared->encoding : PageEncoding().name;
 }
 
+// How much of the text holds at least the bytes a browser looks at, in any encoding: every
+// character is at least one byte, and so is each raw byte, which takes two UTF-16 units of the
+// text. A raw byte or a character beyond U+FFFF is never cut in two.
+qsizetype prescanLength(QStringView text)
+{
+    qsizetype bytes = 0;
+    qsizetype i = 0;
+    while (i < text.size() && bytes < EncodingPrescan::length) {
+        i += RawBytes::byteAt(text, i) >= 0 || (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        ++bytes;
+    }
+    return i;
+}
+
 }  // namespace
 
 PageEncoding encodingOf(QByteArrayView bytes)
@@ -63,6 +79,8 @@ PageEncoding encodingOf(QByteArrayView bytes)
     }
     if (isUtf8BeyondAscii(bytes))
         encoding.name = QStringLiteral("UTF-8");
+    else if (const auto detected = EncodingDetection::detect(bytes))
+        encoding.name = *detected;
     return encoding;
 }
 
@@ -70,14 +88,10 @@ PageEncoding encodingToWrite(QStringView text, const PageEncoding& document)
 {
     if (document.byteOrderMark)
         return document;
-    // Every character is at least one byte, so these characters make up at least the bytes that
-    // a browser looks at.
-    const QByteArray start = PageCodec(document.name).encode(text.first(std::min(text.size(), EncodingPrescan::length)));
+    const QByteArray start = PageCodec(document.name).encode(text.first(prescanLength(text)));
     PageEncoding encoding = document;
     if (const auto declared = declaredIn(start))
         encoding.name = *declared;
-    else if (document.name != QLatin1StringView("UTF-8"))
-        encoding.name = PageEncoding().name;
     return encoding;
 }
 
@@ -95,9 +109,24 @@ QByteArray encode(QStringView text, const PageEncoding& encoding)
     const PageCodec codec(encoding.name);
     QByteArray bytes = encoding.byteOrderMark ? byteOrderMarkOf(encoding.name).toByteArray() : QByteArray();
     bytes += codec.encode(text);
-    if (!endsWithLineEnd(text))
+    if (encoding.finalLineEnd && !endsWithLineEnd(text))
         bytes += codec.encode(encoding.lineEndText());
     return bytes;
+}
+
+bool declaresOutOfSight(QByteArrayView bytes)
+{
+    const bool byteOrderMark = std::any_of(std::begin(byteOrderMarks), std::end(byteOrderMarks),
+                                           [&](const ByteOrderMark& mark) { return bytes.startsWith(mark.bytes); });
+    return !byteOrderMark && !EncodingPrescan::prescan(bytes) && EncodingPrescan::metaDeclaration(bytes, bytes.size());
+}
+
+std::optional<QString> readElsewhere(QByteArrayView bytes, const PageEncoding& written)
+{
+    const PageEncoding readAs = encodingOf(bytes);
+    if (readAs.name == written.name || PageCodec(readAs.name).decode(bytes) == PageCodec(written.name).decode(bytes))
+        return std::nullopt;
+    return readAs.name;
 }
 
 }  // namespace PageBytes

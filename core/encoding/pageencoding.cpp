@@ -26,7 +26,16 @@ const LineEndName& named(LineEnd lineEnd)
     return lineEndNames[0];
 }
 
+constexpr QLatin1StringView finalWord("FINAL");
+
 }  // namespace
+
+PageEncoding PageEncoding::newPage()
+{
+    PageEncoding encoding;
+    encoding.finalLineEnd = true;
+    return encoding;
+}
 
 QString PageEncoding::lineEndText() const
 {
@@ -40,17 +49,22 @@ bool PageEncoding::holdsEveryCharacter() const
 
 QString PageEncoding::toText() const
 {
-    return name + (byteOrderMark ? QStringLiteral(" BOM ") : QStringLiteral(" ")) + named(lineEnd).name;
+    return name + (byteOrderMark ? QStringLiteral(" BOM ") : QStringLiteral(" ")) + named(lineEnd).name +
+        (finalLineEnd ? QStringLiteral(" ") + finalWord : QString());
 }
 
 std::optional<PageEncoding> PageEncoding::fromText(QStringView text)
 {
-    const QList<QStringView> words = text.split(u' ');
+    QList<QStringView> words = text.split(u' ');
+    const bool finalLineEnd = words.size() > 2 && words.back() == finalWord;
+    if (finalLineEnd)
+        words.removeLast();
     if (words.size() != 2 && !(words.size() == 3 && words[1] == QLatin1String("BOM")))
         return std::nullopt;
     PageEncoding encoding;
     encoding.name = words.front().toString();
     encoding.byteOrderMark = words.size() == 3;
+    encoding.finalLineEnd = finalLineEnd;
     // Only the Unicode encodings have a byte-order mark.
     if (!EncodingLabels::isSupported(encoding.name) || (encoding.byteOrderMark && !encoding.holdsEveryCharacter()))
         return std::nullopt;

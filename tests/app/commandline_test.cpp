@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <vector>
 
@@ -134,4 +137,98 @@ TEST(CommandLine, TheProgramAnswersHelpItsVersionAndMistakesWithoutADisplay)
         EXPECT_TRUE(output.startsWith(c.output) && (output.isEmpty() == !*c.output)) << output.toStdString();
         EXPECT_EQ(program.readAllStandardError().toStdString(), c.error);
     }
+}
+
+namespace {
+
+struct Finished {
+    int exitCode;
+    QString output;
+    QString error;
+};
+
+// The program as it is built, with no display to start a window on, in the folder given.
+Finished runProgram(const QStringList& arguments, const QString& folder)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder);
+    program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/ostrakite"), arguments);
+    EXPECT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()),
+            QString::fromUtf8(program.readAllStandardError())};
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QByteArray cleanPage = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Clean</title>\n"
+                             "</head>\n<body>\n<p>Nothing wrong.</p>\n</body>\n</html>\n";
+
+}  // namespace
+
+TEST(CheckCommand, ACleanPageGivesNothingAndStatusZero)
+{
+    const QTemporaryDir folder;
+    write(folder.filePath(QStringLiteral("clean.htm")), cleanPage);
+    const Finished run = runProgram({QStringLiteral("--check"), QStringLiteral("clean.htm")}, folder.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.output.toStdString(), "");
+    EXPECT_EQ(run.error.toStdString(), "");
+}
+
+TEST(CheckCommand, EveryPageIsCheckedAndAnUnreadableOneIsNamed)
+{
+    const QTemporaryDir folder;
+    QDir(folder.path()).mkdir(QStringLiteral("sub"));
+    write(folder.filePath(QStringLiteral("clean.htm")), cleanPage);
+    // Warnings alone leave the status at 0.
+    write(folder.filePath(QStringLiteral("sub/warned.htm")), QByteArray(cleanPage).replace("<p>Nothing", "<p><a href=\"#gone\">Nothing</a>"));
+    // A UTF-16 page with a byte-order mark and lone CR line ends, read as the window reads it.
+    const QString utf16 = QString::fromUtf8(cleanPage).replace(QLatin1Char('\n'), QLatin1Char('\r'))
+                              .replace(QStringLiteral("<p>Nothing"), QStringLiteral("<p>\u00E9\t<img src=\"pics/none.png\" alt=\"\">"));
+    QByteArray utf16Bytes("\xFF\xFE");
+    for (const QChar c : utf16)
+        utf16Bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    write(folder.filePath(QStringLiteral("utf16.htm")), utf16Bytes);
+    write(folder.filePath(QStringLiteral("large.htm")), QByteArray(50001, 'x'));
+
+    const Finished run = runProgram({QStringLiteral("--check"), QStringLiteral("missing.htm"), QStringLiteral("sub/warned.htm"),
+                                QStringLiteral("utf16.htm"), QStringLiteral("sub"), QStringLiteral("clean.htm"),
+                                QStringLiteral("large.htm")},
+                               folder.path());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.output.toStdString(),
+              "sub/warned.htm:8:13: warning: no id or name \"gone\" in this page\n"
+              "utf16.htm:4:16: error: the charset declaration names UTF-8, but the page is written in UTF-16LE (its "
+              "byte-order mark says so)\n"
+              "utf16.htm:8:16: error: file not found: pics/none.png\n");
+    EXPECT_TRUE(run.error.startsWith(QStringLiteral("ostrakite: missing.htm: "))) << run.error.toStdString();
+    EXPECT_TRUE(run.error.contains(QStringLiteral("\nostrakite: sub: "))) << run.error.toStdString();
+    EXPECT_TRUE(run.error.endsWith(QStringLiteral("\nostrakite: large.htm: The file is too large to open.\n")))
+        << run.error.toStdString();
+    EXPECT_EQ(run.error.count(QLatin1Char('\n')), 3);
+
+    EXPECT_EQ(runProgram({QStringLiteral("--check"), QStringLiteral("utf16.htm"), QStringLiteral("clean.htm")}, folder.path()).exitCode, 1);
+    EXPECT_EQ(runProgram({QStringLiteral("--check"), QStringLiteral("sub/warned.htm")}, folder.path()).exitCode, 0);
+}
+
+TEST(CheckCommand, ACheckWithoutPagesIsAMistake)
+{
+    const CommandLine commandLine(line({"--check"}), QStringLiteral("/tmp"));
+    EXPECT_TRUE(commandLine.answersAtOnce());
+    EXPECT_EQ(commandLine.exitStatus(), 1);
+    EXPECT_TRUE(commandLine.answer().startsWith(QStringLiteral("ostrakite: --check needs the pages to check.\n")));
+    const CommandLine pages(line({"a.htm", "--check", "../b.htm"}), QStringLiteral("/tmp/x"));
+    EXPECT_TRUE(pages.checksPages());
+    EXPECT_EQ(pages.pageNames(), (QStringList{QStringLiteral("a.htm"), QStringLiteral("../b.htm")}));
+    EXPECT_EQ(pages.pages(), (QStringList{QStringLiteral("/tmp/x/a.htm"), QStringLiteral("/tmp/b.htm")}));
 }

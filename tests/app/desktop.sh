@@ -68,6 +68,11 @@ expect_icon "$(windows_titled Ostrakite splash)" "splash"
 within 60 found Ostrakite || fail "no main window appeared"
 main=$(windows_titled Ostrakite)
 expect_icon "$main" "main window"
+# The engine is loaded after the splash shows; it must still take the program's scheme and find
+# the drawing context it shares, or it says so (and would show local pages under weaker rules).
+for complaint in registerScheme "initialized from a plugin" "WebEngineContext used before"; do
+  ! grep -F "$complaint" "$errors" || fail "the browser engine complained at the start"
+done
 
 # The designed place, 900, 855 twips, is the outer corner of the frame the window manager drew.
 left=$(xwininfo -id "$main" | sed -n 's/.*Absolute upper-left X: *//p')

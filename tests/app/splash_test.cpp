@@ -2,6 +2,7 @@
 #include "codebox.h"
 #include "form1.h"
 #include "frmsplash.h"
+#include "loadededitor.h"
 #include "pagefile.h"
 #include "programfolder.h"
 #include "waiting.h"
@@ -24,8 +25,8 @@
 TEST(Splash, IsRedOnBlackWithTheDesignedControls)
 {
     ProgramFolder folder;
-    std::unique_ptr<Form1> form;
-    QPointer<frmSplash> splash = new frmSplash(form, folder.path());
+    std::unique_ptr<EditorWindow> editor;
+    QPointer<frmSplash> splash = new frmSplash(editor, LoadedEditor::make, folder.path());
     EXPECT_EQ(splash->size(), QSize(7590 / 15, 4710 / 15));
     EXPECT_TRUE(splash->windowFlags() & Qt::SplashScreen);  // no task-bar entry
     EXPECT_FALSE(splash->windowFlags() & Qt::WindowCloseButtonHint);
@@ -73,8 +74,8 @@ TEST(Splash, IsRedOnBlackWithTheDesignedControls)
 TEST(Splash, StandsFixedInTheMiddleOfTheScreenWithoutTitleButtons)
 {
     ProgramFolder folder;
-    std::unique_ptr<Form1> form;
-    QPointer<frmSplash> splash = new frmSplash(form, folder.path());
+    std::unique_ptr<EditorWindow> editor;
+    QPointer<frmSplash> splash = new frmSplash(editor, LoadedEditor::make, folder.path());
     ASSERT_TRUE(windowExposed(splash));
     QWindow* window = splash->windowHandle();
     const QSize size(7590 / 15, 4710 / 15);
@@ -121,8 +122,8 @@ TEST(Splash, TheMainWindowIsNeverShownBeforeFiveSecondsOfSplash)
     ShowClock clock;
     qApp->installEventFilter(&clock);
     ProgramFolder folder;
-    std::unique_ptr<Form1> form;
-    QPointer<frmSplash> splash = new frmSplash(form, folder.path());
+    std::unique_ptr<EditorWindow> editor;
+    QPointer<frmSplash> splash = new frmSplash(editor, LoadedEditor::make, folder.path());
     ASSERT_TRUE(clock.sinceSplash.isValid());
     QSignalSpy gone(splash, &QObject::destroyed);
     EXPECT_TRUE(gone.wait(30000));
@@ -134,8 +135,8 @@ TEST(Splash, TheMainWindowIsNeverShownBeforeFiveSecondsOfSplash)
 TEST(Splash, LoadsTheMainWindowHiddenAndHandsOverOnceWhenItsTimerFires)
 {
     ProgramFolder folder;
-    std::unique_ptr<Form1> form;
-    QPointer<frmSplash> splash = new frmSplash(form, folder.path());
+    std::unique_ptr<EditorWindow> editor;
+    QPointer<frmSplash> splash = new frmSplash(editor, LoadedEditor::make, folder.path());
     EXPECT_TRUE(splash->isVisible());
     EXPECT_EQ(splash->Timer1->interval(), 5000);
     EXPECT_TRUE(splash->Timer1->isActive());
@@ -144,7 +145,9 @@ TEST(Splash, LoadsTheMainWindowHiddenAndHandsOverOnceWhenItsTimerFires)
     // The test fires the timer itself once it has looked, however long the loading takes here.
     splash->Timer1->stop();
 
-    ASSERT_TRUE(waitFor([&] { return form != nullptr; }, 30000));
+    ASSERT_TRUE(waitFor([&] { return editor != nullptr; }, 30000));
+    auto* form = qobject_cast<Form1*>(editor->window());
+    ASSERT_NE(form, nullptr);
     EXPECT_TRUE(splash->isVisible());
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(form->testAttribute(Qt::WA_WState_Created));  // ready to be shown at once

@@ -1,5 +1,6 @@
 #include "encodingprescan.h"
 #include "pagebytes.h"
+#include "rawbytes.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,15 @@ TEST(PageBytes, FindsTheEncodingAsABrowserDoes)
         {"past the first 1024 bytes", "<P" + padding + padding + "><meta charset=koi8-r>\n", "windows-1252 LF"},
         {"running over the 1024th byte", padding + "<meta charset=\"" + QByteArray(30, ' ') + "koi8-r\">\n",
          "windows-1252 LF"},
+        {"an XML declaration", "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\n<p>\xB3\n", "ISO-8859-2 LF"},
+        {"an XML declaration, single quotes and blanks", "<?xml version='1.0' encoding = ' koi8-r '?>\n", "KOI8-R LF"},
+        {"an XML declaration naming UTF-16", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n", "UTF-8 LF"},
+        {"an XML declaration naming no encoding", "<?xml version=\"1.0\"?>\n<p>\xE9\n", "windows-1252 LF"},
+        {"an encoding past the XML declaration", "<?xml version=\"1.0\"?><p title='encoding=\"koi8-r\"'>\n",
+         "windows-1252 LF"},
+        {"an XML declaration not at the start", "\n<?xml version=\"1.0\" encoding=\"koi8-r\"?>\n", "windows-1252 LF"},
+        {"a meta declaration over an XML one", "<?xml version=\"1.0\" encoding=\"koi8-r\"?><meta charset=big5>\n",
+         "Big5 LF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,24 +98,31 @@ TEST(PageBytes, TheByteOrderMarkIsNotPartOfTheText)
     }
 }
 
-TEST(PageBytes, APageIsWrittenInTheEncodingItNowDeclares)
+TEST(PageBytes, APageKeepsItsEncodingUnlessItsDeclarationNowNamesAnother)
 {
     struct Case {
         const char* what;
         QString text;
         const char* document;  // as PageEncoding::toText writes them
         const char* written;
+        bool readBack = true;  // whether the file reads back as the text
     };
     const QString padding(1030, u' ');
+    const QString rawBytes = QString(RawBytes::character(0xFF)).repeated(600);
+    const QString cyrillic = QStringLiteral("<p>\u041F\u0440\u0438\u0432\u0435\u0442</p>\n");
     const Case cases[] = {
-        {"a new page", QStringLiteral("<HTML>\r\n<P>caf\u00E9\r\n"), "windows-1252 CRLF", "windows-1252 CRLF"},
+        {"a new page", QStringLiteral("<HTML>\r\n<P>caf\u00E9\r\n"), "windows-1252 CRLF FINAL",
+         "windows-1252 CRLF FINAL"},
         {"a new page declaring UTF-8", QStringLiteral("<HTML><meta charset=\"utf-8\">\n<P>caf\u00E9\n"),
          "windows-1252 CRLF", "UTF-8 CRLF"},
         {"a UTF-8 page now declaring ISO-8859-2", QStringLiteral("<meta charset=iso-8859-2><P>\u0142\n"),
          "UTF-8 LF", "ISO-8859-2 LF"},
         {"a UTF-8 page read by its bytes, declaring nothing", QStringLiteral("<P>caf\u00E9\n"), "UTF-8 LF",
          "UTF-8 LF"},
-        {"a declaration no longer there", QStringLiteral("<P>\u00E9\n"), "ISO-8859-2 LF", "windows-1252 LF"},
+        {"a page recognised by its bytes", cyrillic.repeated(3), "windows-1251 LF", "windows-1251 LF"},
+        {"a declaration no longer there", QStringLiteral("<P>\u0142\n"), "ISO-8859-2 LF", "ISO-8859-2 LF", false},
+        {"a declaration pushed out of sight", QStringLiteral("<!--") + padding + QStringLiteral("--><meta charset=windows-1251>") + cyrillic,
+         "windows-1251 LF", "windows-1251 LF", false},
         {"a label of the same encoding", QStringLiteral("<meta charset=latin1><P>\u00E9\n"), "windows-1252 LF",
          "windows-1252 LF"},
         {"a declared UTF-16", QStringLiteral("<meta charset=utf-16>\n"), "windows-1252 LF", "UTF-8 LF"},
@@ -117,6 +134,11 @@ TEST(PageBytes, APageIsWrittenInTheEncodingItNowDeclares)
          "UTF-8 BOM LF"},
         {"a declaration after characters beyond ASCII",
          QStringLiteral("<p title=\"\u4E2D\u4E2D\"><meta charset=gbk>\n"), "UTF-8 LF", "GBK LF"},
+        // Each raw byte is two units of the text and one byte of the file.
+        {"a declaration after raw bytes", QStringLiteral("<p>") + rawBytes + QStringLiteral("</p><meta charset=shift_jis>\n"),
+         "UTF-8 LF", "Shift_JIS LF"},
+        {"an XML declaration", QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-2\"?><p>\u0142\n"), "UTF-8 LF",
+         "ISO-8859-2 LF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,32 +146,38 @@ TEST(PageBytes, APageIsWrittenInTheEncodingItNowDeclares)
         ASSERT_TRUE(document);
         const PageEncoding written = PageBytes::encodingToWrite(c.text, *document);
         EXPECT_EQ(written.toText(), QString::fromLatin1(c.written));
-        // Read back, the file is the text that was written.
         const QByteArray bytes = PageBytes::encode(c.text, written);
-        EXPECT_EQ(PageBytes::decode(bytes).text, c.text);
+        // Read back, the file is the text that was written; where it is not, the save says so.
+        const QString read = PageBytes::decode(bytes).text;
+        EXPECT_EQ(read == c.text || read == c.text + QStringLiteral("\r\n"), c.readBack);
+        EXPECT_EQ(PageBytes::readElsewhere(bytes, written).has_value(), !c.readBack);
     }
 }
 
-TEST(PageBytes, AWriteAddsTheLineEndOnlyToATextWithoutOne)
+TEST(PageBytes, APageReadFromDiskIsWrittenByteForByteAndOnlyANewPageGetsAFinalLineEnd)
 {
     struct Case {
         QString text;
         PageEncoding encoding;
         QByteArray bytes;
     };
-    const PageEncoding crlf;
-    const PageEncoding lf{QStringLiteral("UTF-8"), false, LineEnd::Lf};
+    const PageEncoding read;
+    const PageEncoding newPage = PageEncoding::newPage();
+    const PageEncoding lf{QStringLiteral("UTF-8"), false, LineEnd::Lf, true};
     const PageEncoding utf16{QStringLiteral("UTF-16LE"), true, LineEnd::Cr};
     const Case cases[] = {
-        {QString(), crlf, "\r\n"},
-        {QStringLiteral("<P>"), crlf, "<P>\r\n"},
-        {QStringLiteral("<P>\r\n"), crlf, "<P>\r\n"},
-        {QStringLiteral("<P>\n"), crlf, "<P>\n"},
-        {QStringLiteral("<P>\r"), crlf, "<P>\r"},
-        {QStringLiteral("<P>\r\n\r\n"), crlf, "<P>\r\n\r\n"},
+        {QString(), read, ""},
+        {QStringLiteral("<P>"), read, "<P>"},
+        {QStringLiteral("<P>\r\n"), read, "<P>\r\n"},
+        {QString(), newPage, "\r\n"},
+        {QStringLiteral("<P>"), newPage, "<P>\r\n"},
+        {QStringLiteral("<P>\r\n"), newPage, "<P>\r\n"},
+        {QStringLiteral("<P>\n"), newPage, "<P>\n"},
+        {QStringLiteral("<P>\r"), newPage, "<P>\r"},
         {QStringLiteral("<P>"), lf, "<P>\n"},
-        {QStringLiteral("<P>\r\n"), lf, "<P>\r\n"},
-        {QStringLiteral("P"), utf16, QByteArray("\xFF\xFEP\0\r\0", 6)},
+        {QStringLiteral("P"), utf16, QByteArray("\xFF\xFEP\0", 4)},
+        // A page in UTF-16 without a byte-order mark is read as windows-1252, and stays whole.
+        {QString::fromLatin1("<\0P\0>\0\r\0\n\0", 10), read, QByteArray("<\0P\0>\0\r\0\n\0", 10)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-TEST(PageEncoding, ANewPageIsWindows1252WithCrLfAndNoByteOrderMark)
+TEST(PageEncoding, ANewPageIsWindows1252WithCrLfAndNoByteOrderMarkAndAFinalLineEnd)
 {
-    const PageEncoding encoding;
+    const PageEncoding encoding = PageEncoding::newPage();
     EXPECT_EQ(encoding.name, QStringLiteral("windows-1252"));
     EXPECT_FALSE(encoding.byteOrderMark);
     EXPECT_EQ(encoding.lineEndText(), QStringLiteral("\r\n"));
-    EXPECT_EQ(encoding.toText(), QStringLiteral("windows-1252 CRLF"));
+    EXPECT_TRUE(encoding.finalLineEnd);
+    EXPECT_EQ(encoding.toText(), QStringLiteral("windows-1252 CRLF FINAL"));
+    EXPECT_FALSE(PageEncoding().finalLineEnd) << "a page read from disk";
 }
 
 TEST(PageEncoding, ReadsBackExactlyWhatItWroteAsText)
@@ -22,6 +24,8 @@ TEST(PageEncoding, ReadsBackExactlyWhatItWroteAsText)
         {QStringLiteral("Shift_JIS"), false, LineEnd::Lf},
         {QStringLiteral("ISO-8859-2"), false, LineEnd::CrLf},
         {QStringLiteral("windows-874"), false, LineEnd::Cr},
+        {QStringLiteral("windows-1252"), false, LineEnd::CrLf, true},
+        {QStringLiteral("UTF-8"), true, LineEnd::Lf, true},
     };
     for (const PageEncoding& encoding : encodings) {
         SCOPED_TRACE(encoding.toText().toStdString());
@@ -35,7 +39,8 @@ TEST(PageEncoding, ReadsNoTextThatNamesNoEncodingItCanWrite)
 {
     for (const char* text : {"", "UTF-8", "UTF-8 LF CR", "UTF-8 BOM", "utf-8 LF", "latin1 CRLF", "ISO-8859-16 CRLF",
                              "replacement CRLF", "ISO-2022-JP CRLF", "x-user-defined CRLF", "windows-1252 BOM CRLF",
-                             "UTF-8 bom LF", "UTF-8  LF", "UTF-8 LF "}) {
+                             "UTF-8 bom LF", "UTF-8  LF", "UTF-8 LF ", "UTF-8 FINAL", "UTF-8 LF final",
+                             "UTF-8 LF FINAL FINAL", "UTF-8 FINAL LF"}) {
         EXPECT_EQ(PageEncoding::fromText(QString::fromLatin1(text)), std::nullopt) << text;
     }
 }

@@ -23,7 +23,7 @@ protected:
 
 }  // namespace
 
-TEST_F(PageFileTest, EveryByteReadsInAndWritesBackWithOneAddedLineBreak)
+TEST_F(PageFileTest, EveryByteReadsInAndWritesBackUnchanged)
 {
     const QByteArray fixture = contents(QStringLiteral(":/fixtures/allbytes.htm"));
     ASSERT_EQ(fixture.size(), 256);
@@ -33,8 +33,8 @@ TEST_F(PageFileTest, EveryByteReadsInAndWritesBackWithOneAddedLineBreak)
     ASSERT_EQ(read.status, PageFile::ReadResult::Status::Read);
     EXPECT_EQ(read.text.size(), 256);
     EXPECT_EQ(read.text[0], QChar(0));  // a NUL character survives
-    ASSERT_EQ(PageFile::write(path("copy.htm"), read.text), std::nullopt);
-    EXPECT_EQ(contents(path("copy.htm")), fixture + "\r\n");
+    ASSERT_EQ(PageFile::write(path("copy.htm"), read.text, read.encoding), std::nullopt);
+    EXPECT_EQ(contents(path("copy.htm")), fixture);
 }
 
 TEST_F(PageFileTest, SizeLimitHoldsAtFiftyThousandBytes)
@@ -99,16 +99,21 @@ TEST_F(PageFileTest, ReadFailuresCarryThePathAndTheReason)
     }
 }
 
-TEST_F(PageFileTest, EmptyPageSavesAsOneLineBreak)
+TEST_F(PageFileTest, AnEmptyPageStaysEmptyAndOnlyANewOneSavesAsOneLineBreak)
 {
-    ASSERT_EQ(PageFile::write(path("empty.htm"), QString()), std::nullopt);
-    EXPECT_EQ(contents(path("empty.htm")), QByteArray("\r\n"));
+    put(path("empty.htm"), "");
+    const auto read = PageFile::read(path("empty.htm"));
+    ASSERT_EQ(read.status, PageFile::ReadResult::Status::Read);
+    ASSERT_EQ(PageFile::write(path("empty.htm"), read.text, read.encoding), std::nullopt);
+    EXPECT_EQ(contents(path("empty.htm")), QByteArray());
+    ASSERT_EQ(PageFile::write(path("new.htm"), QString(), PageEncoding::newPage()), std::nullopt);
+    EXPECT_EQ(contents(path("new.htm")), QByteArray("\r\n"));
 }
 
 TEST_F(PageFileTest, AnOpenedPageSavedAgainKeepsItsBytesSoThatItNeverGrows)
 {
     const QString text = QStringLiteral("<P>one  \r\ntwo\n\rthree\tend ");
-    ASSERT_EQ(PageFile::write(path("p.htm"), text), std::nullopt);
+    ASSERT_EQ(PageFile::write(path("p.htm"), text, PageEncoding::newPage()), std::nullopt);
     const QByteArray first = contents(path("p.htm"));
     EXPECT_EQ(first, text.toLatin1() + "\r\n");  // line ends and trailing blanks untouched
 
@@ -136,7 +141,7 @@ TEST_F(PageFileTest, WriteReplacesALongerFileWhole)
 {
     put(path("p.htm"), QByteArray(5000, 'o'));
     ASSERT_EQ(PageFile::write(path("p.htm"), QStringLiteral("new")), std::nullopt);
-    EXPECT_EQ(contents(path("p.htm")), QByteArray("new\r\n"));
+    EXPECT_EQ(contents(path("p.htm")), QByteArray("new"));
 }
 
 TEST_F(PageFileTest, AFailedWriteLeavesTheOldFileAndGivesTheReason)
@@ -180,7 +185,7 @@ TEST_F(PageFileTest, AWritablePageInAReadOnlyFolderIsStillSaved)
     put(path("ro/page.htm"), "old");
     ASSERT_TRUE(QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     EXPECT_EQ(PageFile::write(path("ro/page.htm"), QStringLiteral("new")), std::nullopt);
-    EXPECT_EQ(contents(path("ro/page.htm")), QByteArray("new\r\n"));
+    EXPECT_EQ(contents(path("ro/page.htm")), QByteArray("new"));
     QFile::setPermissions(path("ro"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 

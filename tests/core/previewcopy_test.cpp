@@ -83,7 +83,7 @@ TEST_F(PreviewCopyTarget, GoesToTheProgramFolderWhenItCanBeWrittenAndElseToTheDa
         ASSERT_EQ(PageFile::write(target, QStringLiteral("<P>page")), std::nullopt);
         QFile written(target);
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_EQ(written.readAll(), QByteArray("<P>page\r\n"));
+        EXPECT_EQ(written.readAll(), QByteArray("<P>page"));
         ASSERT_TRUE(QFile::setPermissions(programFolder(), writableFolder));
     }
 }

@@ -64,7 +64,7 @@ TEST_P(PageOnAFullDisk, ASaveThatDoesNotFitLeavesTheOldPageWholeAndSaysWhy)
     // The disk is full, not broken: a page that fits is still saved.
     for (const QString& page : saved) {
         EXPECT_EQ(PageFile::write(page, QStringLiteral("<P>short</P>")), std::nullopt);
-        EXPECT_EQ(contents(page), QByteArray("<P>short</P>\r\n"));
+        EXPECT_EQ(contents(page), QByteArray("<P>short</P>"));
     }
 }
 
@@ -158,9 +158,9 @@ TEST(SymbolicLinkTarget, TheLinkStaysALinkAndTheFileItPointsToGetsThePage)
 
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_EQ(QFile::symLinkTarget(link), storedBefore);
-        EXPECT_EQ(contents(pages.filePath(QString::fromLatin1(c.target))), text.toLatin1() + "\r\n");
+        EXPECT_EQ(contents(pages.filePath(QString::fromLatin1(c.target))), text.toLatin1());
         const auto read = PageFile::read(link);
-        EXPECT_EQ(read.text, text + QStringLiteral("\r\n"));
+        EXPECT_EQ(read.text, text);
     }
     // No temporary file is left anywhere.
     EXPECT_EQ(entries(dir.path()), (QStringList{"abs.htm", "chain.htm", "dangling.htm", "inlocked.htm", "later.htm",

@@ -305,8 +305,8 @@ TEST(WindowFaults, APageOpenedAndSavedThroughASymbolicLinkKeepsTheLink)
     EXPECT_TRUE(e.person.messages.empty());
     EXPECT_EQ(QFile::symLinkTarget(link), target);
     EXPECT_EQ(QFile::symLinkTarget(otherLink), other);
-    EXPECT_EQ(contents(target), QByteArray("<HTML>saved</HTML>\r\n"));
-    EXPECT_EQ(contents(other), QByteArray("<HTML>saved</HTML>\r\n"));
+    EXPECT_EQ(contents(target), QByteArray("<HTML>saved</HTML>"));
+    EXPECT_EQ(contents(other), QByteArray("<HTML>saved</HTML>"));
     EXPECT_EQ(e.form.windowTitle(), Caption::forPath(otherLink));
     EXPECT_EQ(filesBelow(pages.path()).size(), 5u);  // no temporary file left
 }

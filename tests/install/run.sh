@@ -26,8 +26,9 @@ echo "Package: $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # The browser engine's helper process is not linked, yet nothing is shown without it; nor are the
-# narrow fonts that the windows fall back to.
-for needed in libqt6webenginecore6-bin libqt6webenginewidgets6 libqscintilla2-qt6-15 fonts-liberation fonts-dejavu-extra; do
+# narrow fonts that the windows fall back to. HTML Tidy's library, which the page check links, and
+# uchardet's, which recognises undeclared encodings, are named as every linked library is.
+for needed in libqt6webenginecore6-bin libqt6webenginewidgets6 libqscintilla2-qt6-15 libtidy5deb1 libuchardet0 fonts-liberation fonts-dejavu-extra; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
 done
 
@@ -45,7 +46,7 @@ program_folder=$root/usr/lib/ostrakite
 
 expected=(
   usr/bin/ostrakite
-  usr/lib/ostrakite/ostrakite usr/lib/ostrakite/startpage.htm usr/lib/ostrakite/tutorial.htm
+  usr/lib/ostrakite/ostrakite usr/lib/ostrakite/libostrakite-editor.so usr/lib/ostrakite/startpage.htm usr/lib/ostrakite/tutorial.htm
   usr/lib/ostrakite/logo.png usr/lib/ostrakite/ostrakite.png
   usr/share/applications/com.brindlecot.Ostrakite.desktop
   usr/share/metainfo/com.brindlecot.Ostrakite.metainfo.xml
@@ -71,6 +72,15 @@ grep -q "<release version=\"$(dpkg-deb -f "$deb" Version)\"" "$root/usr/share/me
 if [ -n "$root" ]; then
   report=$(appstreamcli validate-tree --no-net "$root") || { echo "$report"; fail "the package's AppStream data is not valid"; }
 fi
+
+# The program loads the editor's library from its own folder once the splash shows; without it,
+# it says so and ends with status 1 rather than showing a splash that never hands over.
+broken=$scratch/without-library
+mkdir "$broken"
+cp "$program_folder"/ostrakite "$program_folder"/*.htm "$program_folder"/*.png "$broken/"
+said=$(HOME=$scratch QT_QPA_PLATFORM=xcb timeout 60 xvfb-run -a "$broken/ostrakite" 2>&1) && status=0 || status=$?
+[ "$status" -eq 1 ] || fail "without its library the program ended with status $status"
+grep -q "^ostrakite: .*libostrakite-editor" <<<"$said" || fail "without its library the program said: $said"
 
 # The program runs as an ordinary user with a home of its own; a test run as root continues as
 # "nobody", for whom the engine's sandbox is turned off because the engine refuses it under root.

@@ -2,8 +2,10 @@
 #include "form1.h"
 #include "form2.h"
 #include "form4.h"
+#include "frmcheck.h"
 #include "frmfind.h"
 #include "frmsplash.h"
+#include "loadededitor.h"
 #include "programfolder.h"
 #include "waiting.h"
 
@@ -44,7 +46,8 @@ QFont fontOf(const PlatformDefault& platform)
 
 QFont chosenFor(const QFont& platformDefault)
 {
-    const FontChoice choice(QApplication::style(), {Form1::places(), Form2::places(), Form4::places(), frmFind::places()});
+    const FontChoice choice(QApplication::style(), {Form1::places(), Form2::places(), Form4::places(), frmFind::places(),
+                                                     frmCheck::places()});
     return choice.choose(platformDefault);
 }
 
@@ -106,9 +109,11 @@ struct Windows {
         , form2(std::make_unique<Form2>(nullptr, nullptr))
         , form4(std::make_unique<Form4>(nullptr, nullptr))
         , find(std::make_unique<frmFind>(nullptr))
+        , check(std::make_unique<frmCheck>(nullptr))
     {
         for (QWidget* window : {static_cast<QWidget*>(form1.get()), static_cast<QWidget*>(form2.get()),
-                                static_cast<QWidget*>(form4.get()), static_cast<QWidget*>(find.get())}) {
+                                static_cast<QWidget*>(form4.get()), static_cast<QWidget*>(find.get()),
+                                static_cast<QWidget*>(check.get())}) {
             window->show();
             EXPECT_TRUE(windowExposed(window));
         }
@@ -120,7 +125,8 @@ struct Windows {
     {
         QStringList cut;
         for (const QWidget* window : {static_cast<QWidget*>(form1.get()), static_cast<QWidget*>(form2.get()),
-                                      static_cast<QWidget*>(form4.get()), static_cast<QWidget*>(find.get())})
+                                      static_cast<QWidget*>(form4.get()), static_cast<QWidget*>(find.get()),
+                                      static_cast<QWidget*>(check.get())})
             for (const QPushButton* button : window->findChildren<QPushButton*>())
                 if (!captionFits(button))
                     cut << button->objectName();
@@ -143,6 +149,7 @@ struct Windows {
     std::unique_ptr<Form2> form2;
     std::unique_ptr<Form4> form4;
     std::unique_ptr<frmFind> find;
+    std::unique_ptr<frmCheck> check;
 };
 
 class FontChoiceTest : public ::testing::Test {
@@ -214,8 +221,8 @@ TEST_F(FontChoiceTest, TheToolkitsOwnDefaultCutsTheMailCaptionAndAPlainArrowHide
 TEST_F(FontChoiceTest, TheSplashKeepsItsOwnFonts)
 {
     QApplication::setFont(chosenFor(QFont(QStringLiteral("DejaVu Sans"), 11)));
-    std::unique_ptr<Form1> mainWindow;
-    auto* splash = new frmSplash(mainWindow, folder.path());
+    std::unique_ptr<EditorWindow> mainWindow;
+    auto* splash = new frmSplash(mainWindow, LoadedEditor::make, folder.path());
     splash->Timer1->stop();
     EXPECT_EQ(splash->lblProductName->font().family(), QStringLiteral("Arial"));
     EXPECT_DOUBLE_EQ(splash->lblProductName->font().pointSizeF(), 32.25);

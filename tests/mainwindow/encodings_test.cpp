@@ -15,15 +15,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
+#include <QXmlStreamReader>
 
 #include <deque>
 
@@ -151,31 +154,31 @@ TEST_F(Encodings, EveryPageOpensAsThePaneShowsItAndIsSavedUntouchedByteForByte)
         const char* file;
         const char* encoding;  // as the pane names it
         const char* sample;    // the text of the paragraph "s"
-        QByteArray added;      // the line end a write adds
         QByteArray bytes = {};
     };
     const Case cases[] = {
-        {"utf8-declared.htm", "UTF-8", "Café zażółć 中文 😀", ""},
-        {"utf8-bom.htm", "UTF-8", "Café zażółć 中文 😀", ""},
-        {"utf8-undeclared.htm", "UTF-8", "Café zażółć 中文 😀", ""},
-        {"utf8-invalid-bytes.htm", "UTF-8", "Café", ""},
-        {"utf16le-bom.htm", "UTF-16LE", "Café zażółć 中文 😀", ""},
-        {"utf16be-bom.htm", "UTF-16BE", "Café zażółć 中文 😀", ""},
-        {"windows-1252-mixed.htm", "windows-1252", "Café € “quoted”", ""},
-        {"latin1-declared.htm", "windows-1252", "Café € “quoted”", ""},
-        {"iso-8859-2.htm", "ISO-8859-2", "zażółć gęślą jaźń", ""},
-        {"windows-1250.htm", "windows-1250", "zażółć gęślą jaźń", ""},
-        {"windows-1251.htm", "windows-1251", "Привет, мир", ""},
-        {"koi8-r.htm", "KOI8-R", "Привет, мир", ""},
-        {"iso-8859-15.htm", "ISO-8859-15", "€ œ Š ž", ""},
-        {"shift_jis.htm", "Shift_JIS", "日本語のテキスト", ""},
-        {"euc-jp.htm", "EUC-JP", "日本語のテキスト", ""},
-        {"gb18030.htm", "GB18030", "中文 𠀀 €", ""},
-        {"gbk.htm", "GBK", "简体中文", ""},
-        {"big5.htm", "Big5", "繁體中文", ""},
-        {"euc-kr.htm", "EUC-KR", "한국어 텍스트", ""},
-        {"no-final-line-end.htm", "windows-1252", "Café", "\n"},
-        {"at-the-limit.htm", "UTF-8", "zażółć", "", pageAtTheLimit()},
+        {"utf8-declared.htm", "UTF-8", "Café zażółć 中文 😀"},
+        {"utf8-bom.htm", "UTF-8", "Café zażółć 中文 😀"},
+        {"utf8-undeclared.htm", "UTF-8", "Café zażółć 中文 😀"},
+        {"utf8-invalid-bytes.htm", "UTF-8", "Café"},
+        {"utf16le-bom.htm", "UTF-16LE", "Café zażółć 中文 😀"},
+        {"utf16be-bom.htm", "UTF-16BE", "Café zażółć 中文 😀"},
+        {"windows-1252-mixed.htm", "windows-1252", "Café € “quoted”"},
+        {"latin1-declared.htm", "windows-1252", "Café € “quoted”"},
+        {"iso-8859-2.htm", "ISO-8859-2", "zażółć gęślą jaźń"},
+        {"windows-1250.htm", "windows-1250", "zażółć gęślą jaźń"},
+        {"windows-1251.htm", "windows-1251", "Привет, мир"},
+        {"koi8-r.htm", "KOI8-R", "Привет, мир"},
+        {"iso-8859-15.htm", "ISO-8859-15", "€ œ Š ž"},
+        {"shift_jis.htm", "Shift_JIS", "日本語のテキスト"},
+        {"euc-jp.htm", "EUC-JP", "日本語のテキスト"},
+        {"gb18030.htm", "GB18030", "中文 𠀀 €"},
+        {"gbk.htm", "GBK", "简体中文"},
+        {"big5.htm", "Big5", "繁體中文"},
+        {"euc-kr.htm", "EUC-KR", "한국어 텍스트"},
+        // A page read from disk gets no line end it did not have.
+        {"no-final-line-end.htm", "windows-1252", "Café"},
+        {"at-the-limit.htm", "UTF-8", "zażółć", pageAtTheLimit()},
     };
     for (const Case& c : cases) {
         const QString name = QString::fromLatin1(c.file);
@@ -189,7 +192,7 @@ TEST_F(Encodings, EveryPageOpensAsThePaneShowsItAndIsSavedUntouchedByteForByte)
         // The box, the preview copy and the pane all hold the page as it is.
         const QString sample = QString::fromUtf8(c.sample);
         EXPECT_TRUE(form.Txthtml->wholeText().contains(QStringLiteral("\"s\">") + sample + QStringLiteral("</")));
-        EXPECT_EQ(contents(preview()), bytes + c.added);
+        EXPECT_EQ(contents(preview()), bytes);
         const QVariant seen = inPane(QFileInfo(name).completeBaseName(),
                                      QStringLiteral("JSON.stringify([document.characterSet, "
                                                     "document.getElementById('s').textContent])"));
@@ -197,7 +200,7 @@ TEST_F(Encodings, EveryPageOpensAsThePaneShowsItAndIsSavedUntouchedByteForByte)
 
         form.CmdSave->click();
         EXPECT_TRUE(messages.empty());
-        EXPECT_EQ(contents(page(name)), bytes + c.added);
+        EXPECT_EQ(contents(page(name)), bytes);
     }
 }
 
@@ -286,15 +289,13 @@ TEST_F(Encodings, SavingAsUtf8DeclaresItAndWritesTheWholePageSo)
         const char* what;
         QByteArray page;
         QByteArray saved;
-        QByteArray added;  // the line end the write adds
     };
     const QByteArray typed = QString::fromUtf8("中").toUtf8();
     const Case cases[] = {
         {"a declared page", "<html><head><meta charset=\"iso-8859-2\"><title>utf8</title></head>\n<p>\xB3@</p>\n",
-         "<html><head><meta charset=\"utf-8\"><title>utf8</title></head>\n<p>\xC5\x82" + typed + "</p>\n", ""},
+         "<html><head><meta charset=\"utf-8\"><title>utf8</title></head>\n<p>\xC5\x82" + typed + "</p>\n"},
         {"an undeclared page", "<HTML>\r\n<TITLE>utf8</TITLE>\r\n<P>caf\xE9@</P>\r\n</HTML>",
-         "<HTML>\r\n<meta charset=\"utf-8\">\r\n<TITLE>utf8</TITLE>\r\n<P>caf\xC3\xA9" + typed + "</P>\r\n</HTML>\r\n",
-         "\r\n"},
+         "<HTML>\r\n<meta charset=\"utf-8\">\r\n<TITLE>utf8</TITLE>\r\n<P>caf\xC3\xA9" + typed + "</P>\r\n</HTML>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,7 +312,7 @@ TEST_F(Encodings, SavingAsUtf8DeclaresItAndWritesTheWholePageSo)
         EXPECT_EQ(contents(page("utf8.htm")), c.saved);
         EXPECT_TRUE(iconvReadsAsUtf8(page("utf8.htm")));
         // The box holds what the file holds, and the page is UTF-8 from now on.
-        EXPECT_EQ(form.Txthtml->wholeText().toUtf8() + c.added, c.saved);
+        EXPECT_EQ(form.Txthtml->wholeText().toUtf8(), c.saved);
         ASSERT_TRUE(showsSoon(page("utf8.htm")));
         EXPECT_EQ(inPane(QStringLiteral("utf8"), QStringLiteral("document.characterSet")).toString(),
                   QStringLiteral("UTF-8"));
@@ -399,7 +400,7 @@ TEST_F(Encodings, APageIsWrittenInTheEncodingItsDeclarationNowNames)
          true},
         {"an undeclared page now declaring UTF-8", "<HTML>\r\n<TITLE>declared</TITLE>\r\n<P ID=\"p\">caf\xE9 @</P>",
          "<HTML>", "<HTML><META CHARSET=UTF-8>",
-         "<HTML><META CHARSET=UTF-8>\r\n<TITLE>declared</TITLE>\r\n<P ID=\"p\">caf\xC3\xA9 \xC5\x82</P>\r\n", true},
+         "<HTML><META CHARSET=UTF-8>\r\n<TITLE>declared</TITLE>\r\n<P ID=\"p\">caf\xC3\xA9 \xC5\x82</P>", true},
         {"a UTF-8 page now declaring ISO-8859-2",
          "<meta charset=\"utf-8\"><title>declared</title>\n<p id=\"p\">caf\xC3\xA9 @</p>\n", "utf-8", "iso-8859-2",
          "<meta charset=\"iso-8859-2\"><title>declared</title>\n<p id=\"p\">caf\xE9 \xB3</p>\n", false},
@@ -494,4 +495,206 @@ TEST_F(Encodings, APageSavedPastTheSizeLimitIsSavedWholeAndSaysSo)
     open(page("long.htm"));
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].text, QStringLiteral("The file is too large to open."));
+}
+
+TEST_F(Encodings, AnUndeclaredPageIsReadInTheEncodingItsBytesAreRecognisedInByTheBoxAndThePane)
+{
+    struct Case {
+        const char* file;  // made with iconv from the sample
+        const char* encoding;  // as the pane names it
+        const char* sample;    // the text of the paragraph "s"
+        bool sure = true;
+    };
+    const Case cases[] = {
+        {"undeclared-shift_jis.htm", "Shift_JIS", "私たちの町の図書館は、駅から歩いて五分ほどの静かな通りにあります。"},
+        {"undeclared-euc-jp.htm", "EUC-JP", "毎週土曜日の午前には、子どもたちのための読み聞かせの会が開かれます。"},
+        {"undeclared-big5.htm", "Big5", "我們村子後面有一條小河，夏天的時候孩子們常常在河邊玩水。"},
+        // GB2312 is read as GB18030, which holds it.
+        {"undeclared-gb2312.htm", "GB18030", "我们村子后面有一条小河，夏天的时候孩子们常常在河边玩水。"},
+        {"undeclared-euc-kr.htm", "EUC-KR", "우리 동네 시장은 아침 일찍부터 사람들로 붐빈다."},
+        {"undeclared-koi8-r.htm", "KOI8-R", "Наша деревня стоит на берегу широкой реки."},
+        {"undeclared-windows-1251.htm", "windows-1251", "Осенью начинаются дожди, и дороги становятся грязными."},
+        {"undeclared-windows-1255.htm", "windows-1255", "בשכונה שלנו יש גן ציבורי קטן עם עצי זית ישנים."},
+        {"undeclared-iso-8859-7.htm", "ISO-8859-7", "Το χωριό μας βρίσκεται πάνω σε έναν λόφο, κοντά στη θάλασσα."},
+        {"undeclared-tis-620.htm", "windows-874", "หมู่บ้านของเราอยู่ใกล้แม่น้ำสายใหญ่"},
+        // Too few bytes to tell: the detector guessed ISO-8859-3 and windows-1256 for these.
+        {"undeclared-windows-1252-short.htm", "windows-1252", "Herr Müller", false},
+        {"undeclared-euc-kr-short.htm", "windows-1252", "ÇÑ±¹", false},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.file);
+        SCOPED_TRACE(c.file);
+        const QByteArray bytes = fixture(name);
+        ASSERT_FALSE(bytes.isEmpty());
+        put(page(name), bytes);
+        open(page(name));
+
+        const QString sample = QString::fromUtf8(c.sample);
+        EXPECT_TRUE(form.Txthtml->wholeText().contains(QStringLiteral("\"s\">") + sample + QStringLiteral("</p>")));
+        const QVariant seen = inPane(QFileInfo(name).completeBaseName(),
+                                     QStringLiteral("JSON.stringify([document.characterSet, "
+                                                    "document.getElementById('s').textContent])"));
+        EXPECT_EQ(seen.toString(), json({QString::fromLatin1(c.encoding), sample}));
+
+        // Typed again, the sample is written in the page's encoding, as the file holds it.
+        const qsizetype start = bytes.indexOf("\"s\">") + 4;
+        const QByteArray sampleBytes = bytes.sliced(start, bytes.indexOf("</p>") - start);
+        QByteArray expected = bytes;
+        if (c.sure) {
+            select(QStringLiteral("</p>"));
+            type(sample + QStringLiteral("</p>"));
+            expected.replace("</p>", sampleBytes + "</p>");
+        }
+        form.CmdSave->click();
+        EXPECT_TRUE(messages.empty()) << messages.front().text.toStdString();
+        EXPECT_EQ(contents(page(name)), expected);
+    }
+}
+
+TEST_F(Encodings, AnUntouchedPageIsSavedByteForByteAndOnlyANewPageGetsAFinalLineEnd)
+{
+    QByteArray minified = "<html><head><title>minified</title></head><body>";
+    while (minified.size() < 49500)
+        minified += "<p class=\"x\">caf\xE9</p>";
+    minified += "</body></html>";
+    const QString utf16 = QStringLiteral("<P>Caf\u00E9\r\n<P>end");
+    const QByteArray utf16WithoutMark(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
+    const QByteArray pages[] = {minified, utf16WithoutMark, "", "<P>one\r<P>two\r", "<P>one\n<P>two  "};
+    for (const QByteArray& bytes : pages) {
+        SCOPED_TRACE(bytes.left(20).toHex().toStdString());
+        put(page("untouched.htm"), bytes);
+        open(page("untouched.htm"));
+        EXPECT_EQ(contents(preview()), bytes);
+        form.CmdSave->click();
+        EXPECT_EQ(contents(page("untouched.htm")), bytes);
+        answers.push_back(page("copy.htm"));
+        form.CmdSaveAs->click();
+        EXPECT_EQ(contents(page("copy.htm")), bytes);
+    }
+
+    form.CmdNew->click();
+    answers.push_back(page("new.htm"));
+    form.CmdSave->click();
+    const QByteArray newPage = PageTexts::newPage().toLatin1() + "\r\n";
+    EXPECT_EQ(contents(page("new.htm")), newPage);
+    // Opened again, it is a page read from disk like any other.
+    open(page("new.htm"));
+    form.CmdSave->click();
+    EXPECT_EQ(contents(page("new.htm")), newPage);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(Encodings, ADeclarationOutOfABrowsersSightChangesNoByteAndTheSaveSaysSo)
+{
+    const QByteArray meta = "<meta charset=\"windows-1251\">";
+    // Too few letters for the encoding to be recognised without its declaration.
+    const QByteArray original = "<html><head>" + meta + "<title>licence</title></head>\r\n<body><p id=\"s\">" +
+                                QStringEncoder("windows-1251")(QString::fromUtf8("Мир")) +
+                                "</p></body></html>\r\n";
+    QByteArray licence = "<!--\r\n";
+    while (licence.size() < 1100)
+        licence += "  Permission is granted to copy, change and share this page.\r\n";
+    licence += "-->\r\n";
+
+    struct Case {
+        const char* what;
+        QByteArray saved;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a licence pasted above the declaration", licence + original, "past its first 1024 bytes"},
+        {"the declaration deleted", QByteArray(original).replace(meta, ""), "a browser will read it as windows-1252"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        put(page("licence.htm"), original);
+        open(page("licence.htm"));
+        if (c.saved.startsWith(licence)) {
+            QApplication::clipboard()->setText(QString::fromLatin1(licence));
+            form.Txthtml->setCursorPosition(0, 0);
+            press(Qt::Key_V, Qt::ControlModifier);
+        } else {
+            select(QString::fromLatin1(meta));
+            press(Qt::Key_Delete);
+        }
+
+        form.CmdSave->click();
+
+        EXPECT_EQ(contents(page("licence.htm")), c.saved);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_FALSE(messages[0].offersCancel);
+        EXPECT_TRUE(messages[0].text.contains(QString::fromLatin1(c.said))) << messages[0].text.toStdString();
+        EXPECT_TRUE(messages[0].text.contains(QStringLiteral("windows-1251"))) << messages[0].text.toStdString();
+        // The page keeps its encoding, and the next save says so again.
+        form.CmdSave->click();
+        EXPECT_EQ(contents(page("licence.htm")), c.saved);
+        EXPECT_EQ(messages.size(), 2u);
+    }
+}
+
+TEST_F(Encodings, AnXhtmlPageIsReadByItsXmlDeclarationAndSavedAsUtf8StillParsesAsXml)
+{
+    struct Case {
+        const char* what;
+        QByteArray page;
+        const char* sample;  // the text of the paragraph "s" before the typed character
+        QByteArray saved;
+    };
+    const QByteArray typed = QString::fromUtf8("中").toUtf8();
+    const QByteArray html = "<html xmlns=\"http://www.w3.org/1999/xhtml\">";
+    const Case cases[] = {
+        {"an XML declaration of ISO-8859-2",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-2\"?>\r\n" + html +
+             "<head><title>xhtml</title></head>\r\n<body><p id=\"s\">\xB3\xF3" "d\xBC@</p></body></html>\r\n",
+         "łódź",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + html + "<head><title>xhtml</title></head>\r\n"
+             "<body><p id=\"s\">\xC5\x82\xC3\xB3" "d\xC5\xBA" + typed + "</p></body></html>\r\n"},
+        {"an XML declaration and a META of ISO-8859-1",
+         "<?xml version='1.0' encoding='ISO-8859-1'?>\n" + html +
+             "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\" />"
+             "<title>xhtml</title></head>\n<body><p id=\"s\">caf\xE9@</p></body></html>\n",
+         "café",
+         "<?xml version='1.0' encoding='utf-8'?>\n" + html +
+             "<head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />"
+             "<title>xhtml</title></head>\n<body><p id=\"s\">caf\xC3\xA9" + typed + "</p></body></html>\n"},
+        {"an XML declaration that names no encoding",
+         "<?xml version=\"1.0\"?>\n" + html + "<head><title>xhtml</title></head>\n<body><p id=\"s\">plain@</p></body></html>",
+         "plain",
+         "<?xml version=\"1.0\"?>\n" + html + "<head>\n<meta charset=\"utf-8\" /><title>xhtml</title></head>\n"
+             "<body><p id=\"s\">plain" + typed + "</p></body></html>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        put(page("page.xhtml"), c.page);
+        open(page("page.xhtml"));
+        const QString sample = QString::fromUtf8(c.sample);
+        EXPECT_TRUE(form.Txthtml->wholeText().contains(QStringLiteral("\"s\">") + sample + QStringLiteral("@</p>")));
+        EXPECT_EQ(inPane(QStringLiteral("xhtml"), QStringLiteral("document.getElementById('s').textContent")).toString(),
+                  sample + u'@');
+        select(QStringLiteral("@"));
+        type(QString::fromUtf8("中"));
+
+        answer = MessageBox::Answer::Alternative;
+        form.Cmdviewsave->click();
+
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].alternative, QStringLiteral("Save as UTF-8"));
+        const QByteArray saved = contents(page("page.xhtml"));
+        EXPECT_EQ(saved, c.saved);
+        QXmlStreamReader xml(saved);
+        while (!xml.atEnd())
+            xml.readNext();
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        EXPECT_EQ(form.Txthtml->wholeText().toUtf8(), c.saved);
+        // The pane reads the saved file as XML, in UTF-8.
+        ASSERT_TRUE(showsSoon(page("page.xhtml")));
+        EXPECT_EQ(inPane(QStringLiteral("xhtml"), QStringLiteral("JSON.stringify([document.contentType, "
+                                                                 "document.characterSet, "
+                                                                 "document.getElementById('s').textContent])"))
+                      .toString(),
+                  json({QStringLiteral("application/xhtml+xml"), QStringLiteral("UTF-8"),
+                        sample + QString::fromUtf8("中")}));
+    }
 }

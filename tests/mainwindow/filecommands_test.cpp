@@ -252,7 +252,7 @@ TEST(FileCommands, SaveAsAsksEvenForANamedPageAndItsCancelChangesNothing)
 
     e.person.answers.push_back(e.page("other.htm"));
     e.form.CmdSaveAs->click();
-    EXPECT_EQ(contents(e.page("other.htm")), QByteArray("<HTML>changed</HTML>\r\n"));
+    EXPECT_EQ(contents(e.page("other.htm")), QByteArray("<HTML>changed</HTML>"));
     EXPECT_EQ(contents(e.page("named.htm")), QByteArray("<HTML>named</HTML>"));
     EXPECT_EQ(e.form.windowTitle(), QStringLiteral("Ostrakite - ") + e.page("other.htm"));
     EXPECT_TRUE(e.person.messages.empty());

@@ -38,8 +38,10 @@ const ButtonKey buttonKeys[] = {
     {"CmdSave", QKeyCombination(Qt::ControlModifier, Qt::Key_S), "Save (Ctrl+S)"},
     {"CmdSaveAs", QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S), "Save As (Ctrl+Shift+S)"},
     {"CmdOpen", QKeyCombination(Qt::ControlModifier, Qt::Key_O), "Open (Ctrl+O)"},
-    {"cmdviewnosave", QKeyCombination(Qt::Key_F5), "View Below Without Saving Changes (F5)"},
-    {"Cmdviewsave", QKeyCombination(Qt::ShiftModifier, Qt::Key_F5), "View Below and Save File (Shift+F5)"},
+    {"cmdviewnosave", QKeyCombination(Qt::Key_F5),
+     "View Below Without Saving Changes (F5)\nF7 in the code box checks the page: what is wrong, at its line."},
+    {"Cmdviewsave", QKeyCombination(Qt::ShiftModifier, Qt::Key_F5),
+     "View Below and Save File (Shift+F5)\nF7 in the code box checks the page: what is wrong, at its line."},
     {"CmdTutorial", QKeyCombination(Qt::Key_F1), "Tutorial (F1)"},
 };
 

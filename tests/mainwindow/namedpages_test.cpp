@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "frmsplash.h"
+#include "loadededitor.h"
 #include "messagebox.h"
 #include "pagefile.h"
 #include "programfolder.h"
@@ -45,7 +46,7 @@ void expectOpenedAsOpenDoes(Form1* form, ScriptedPerson& person, const QString& 
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Ostrakite - ") + path);
     EXPECT_EQ(form->Txthtml->wholeText(), Cp1252Codec::decode(bytes));
     EXPECT_TRUE(waitFor([&] { return form->Wbrtest->url() == fileUrl(preview); }, 10000));
-    EXPECT_EQ(contents(preview), bytes + "\r\n");
+    EXPECT_EQ(contents(preview), bytes);
 
     const std::size_t asked = person.asked.size();
     person.answers.push_back(std::nullopt);
@@ -110,12 +111,12 @@ TEST(CommandLinePages, TheFirstOpensAfterTheHandOverAndTheOthersAreNamedInOneMes
     const QString first = pages.page(QStringLiteral("first.htm"), firstPage);
     const QString second = pages.page(QStringLiteral("second.htm"), secondPage);
     const QString missing = QDir(QFileInfo(first).path()).filePath(QStringLiteral("missing.htm"));
-    std::unique_ptr<Form1> mainWindow;
-    QPointer<frmSplash> splash = new frmSplash(mainWindow, folder.path(), {first, second, missing});
+    std::unique_ptr<EditorWindow> mainWindow;
+    QPointer<frmSplash> splash = new frmSplash(mainWindow, LoadedEditor::make, folder.path(), {first, second, missing});
     // The hand-over waits for the test, which fires the splash's timer itself.
     splash->Timer1->stop();
     ASSERT_TRUE(waitFor([&] { return mainWindow != nullptr; }, 30000));
-    Form1* form = mainWindow.get();
+    auto* form = qobject_cast<Form1*>(mainWindow->window());
     ScriptedPerson person(*form);
 
     // Nothing opens while the splash shows: the pane loads the start page.
@@ -143,12 +144,12 @@ TEST(CommandLinePages, APageOverTheSizeLimitGetsTheSizeMessageAndChangesNothing)
     ProgramFolder folder;
     Pages pages;
     const QString large = pages.page(QStringLiteral("large.htm"), QByteArray(50001, 'x'));
-    std::unique_ptr<Form1> mainWindow;
-    QPointer<frmSplash> splash = new frmSplash(mainWindow, folder.path(), {large});
+    std::unique_ptr<EditorWindow> mainWindow;
+    QPointer<frmSplash> splash = new frmSplash(mainWindow, LoadedEditor::make, folder.path(), {large});
     // The hand-over, without the rest of the five seconds.
     splash->Timer1->stop();
     ASSERT_TRUE(waitFor([&] { return mainWindow != nullptr; }, 30000));
-    Form1* form = mainWindow.get();
+    auto* form = qobject_cast<Form1*>(mainWindow->window());
     ScriptedPerson person(*form);
     QMetaObject::invokeMethod(splash->Timer1, "timeout");
 

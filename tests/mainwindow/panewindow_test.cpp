@@ -102,8 +102,8 @@ TEST(PreviewOfAPageElsewhere, ShowsThePicturesAndStyleBesideThePage)
     ASSERT_TRUE(editor.open(site.path("pages/a.htm")));
     ASSERT_EQ(editor.form.Wbrtest->url(), QUrl::fromLocalFile(editor.preview()));
     EXPECT_EQ(picturesShown(editor.page()), all);
-    // The copy itself is the code and its line end, nothing added to find the pictures.
-    EXPECT_EQ(contents(editor.preview()), page + "\r\n");
+    // The copy itself is the code, nothing added to find the pictures.
+    EXPECT_EQ(contents(editor.preview()), page);
 
     ASSERT_TRUE(editor.clickAndWait(editor.form.cmdviewnosave));
     EXPECT_EQ(picturesShown(editor.page()), all);

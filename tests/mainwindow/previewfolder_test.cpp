@@ -74,6 +74,7 @@ TEST_F(InstalledProgram, PreviewCommandsWriteTheCopyIntoTheDataFolderAndThePaneS
     struct Case {
         const char* command;
         std::function<void(Form1&, ScriptedPerson&, const QString& pagePath)> run;
+        QByteArray lineEnd;  // only a new page's copy ends with one the box does not hold
     };
     const Case cases[] = {
         {"View Below Without Saving Changes",
@@ -81,12 +82,14 @@ TEST_F(InstalledProgram, PreviewCommandsWriteTheCopyIntoTheDataFolderAndThePaneS
              form.CmdNew->click();
              form.Txthtml->replaceWholeText(page);
              form.cmdviewnosave->click();
-         }},
+         },
+         "\r\n"},
         {"Open",
          [](Form1& form, ScriptedPerson& person, const QString& pagePath) {
              person.answers.push_back(pagePath);
              form.CmdOpen->click();
-         }},
+         },
+         ""},
     };
     const QString pagePath = pages.filePath("page.htm");
     QFile pageFile(pagePath);
@@ -104,7 +107,7 @@ TEST_F(InstalledProgram, PreviewCommandsWriteTheCopyIntoTheDataFolderAndThePaneS
         c.run(*form, *person, pagePath);
 
         EXPECT_EQ(person->messageTexts(), QStringList());
-        EXPECT_EQ(contents(dataFolderCopy()), page.toLatin1() + "\r\n");
+        EXPECT_EQ(contents(dataFolderCopy()), page.toLatin1() + c.lineEnd);
         EXPECT_FALSE(QFile::exists(programFolderCopy()));
         EXPECT_TRUE(paneShows(dataFolderCopy(), QStringLiteral("Shown from the data folder")))
             << form->Wbrtest->url().toString().toStdString();

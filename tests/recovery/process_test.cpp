@@ -307,5 +307,5 @@ TEST_F(RealProgram, ARecoveryFolderThatCannotBeWrittenIsSaidOnceAndSavingStillWo
     EXPECT_TRUE(program.next("saved"));
     EXPECT_TRUE(program.endsWell());
     EXPECT_EQ(program.said.filter(QRegularExpression("^told ")).size(), 1);
-    EXPECT_EQ(contents(path), "<P></P><HTML></HTML>\r\n");
+    EXPECT_EQ(contents(path), "<P></P><HTML></HTML>");
 }

@@ -5,6 +5,7 @@
 #include "cp1252codec.h"
 #include "form1.h"
 #include "frmsplash.h"
+#include "loadededitor.h"
 #include "pagefile.h"
 #include "programfolder.h"
 #include "recoverykeeper.h"
@@ -32,10 +33,10 @@ using namespace std::chrono_literals;
 class Start {
 public:
     explicit Start(const QStringList& pages = {})
-        : splash(new frmSplash(mainWindow, folder.path(), pages))
+        : splash(new frmSplash(mainWindow, LoadedEditor::make, folder.path(), pages))
     {
         EXPECT_TRUE(waitFor([&] { return mainWindow != nullptr; }, 10000));
-        form = mainWindow.get();
+        form = qobject_cast<Form1*>(mainWindow->window());
         person.emplace(*form);
         EXPECT_TRUE(person->messages.empty()) << "asked before the hand-over";
         splash->Timer1->stop();
@@ -56,7 +57,7 @@ public:
     }
 
     ProgramFolder folder;
-    std::unique_ptr<Form1> mainWindow;
+    std::unique_ptr<EditorWindow> mainWindow;
     QPointer<frmSplash> splash;
     Form1* form = nullptr;
     std::optional<ScriptedPerson> person;

@@ -212,6 +212,7 @@ struct Model {
     QString shown;                         // the file the pane shows
     QString encoding = windows1252;        // the document's, as it was read
     QString lineEnd = QStringLiteral("\r\n");  // the document's first, which Enter types
+    bool newPage = true;                   // whether its file gets a final line end: not when read
 };
 
 // The first line end of a text, or CR LF for a text without one.
@@ -223,11 +224,12 @@ QString firstLineEndOf(const QString& text)
     return text.mid(at, 1);
 }
 
-// The document as a save or the preview writes it: with its line end added when it ends with none.
+// The document as a save or the preview writes it: a new page with its line end added when it
+// ends with none, a page read from disk as the box holds it.
 QByteArray written(const Model& model)
 {
     const bool ended = model.code.endsWith(u'\r') || model.code.endsWith(u'\n');
-    return encoded(model.code, model.encoding) + (ended ? QByteArray() : model.lineEnd.toLatin1());
+    return encoded(model.code, model.encoding) + (ended || !model.newPage ? QByteArray() : model.lineEnd.toLatin1());
 }
 
 struct Question {
@@ -472,6 +474,7 @@ private:
         model.code = PageTexts::newPage();
         model.encoding = windows1252;
         model.lineEnd = QStringLiteral("\r\n");
+        model.newPage = true;
         model.codeShown = true;
         model.caption = QStringLiteral("Ostrakite - Untitled");
         return true;
@@ -512,6 +515,7 @@ private:
                 model.code = decoded(known->second);
                 model.encoding = encodingOf(known->second);
                 model.lineEnd = firstLineEndOf(model.code);
+                model.newPage = false;
                 model.caption = QStringLiteral("Ostrakite - ") + *answer;
                 model.preview = written(model);
                 model.shown = preview();
@@ -558,7 +562,18 @@ private:
         }
         if (saves) {
             tally["pages saved"]++;
-            model.pages[QFileInfo(*path).fileName()] = written(model);
+            const QByteArray bytes = written(model);
+            // A windows-1252 page whose bytes happen to be UTF-8 is read as UTF-8, and the save says so.
+            if (encodingOf(bytes) != model.encoding) {
+                tally["saves said to be read in another encoding"]++;
+                willBeTold({QStringLiteral("The page %1 was saved in %2, as before, but a browser will read it as %3, "
+                                           "since the page does not declare its encoding where a browser looks for "
+                                           "it: declare it at the start of the page's HEAD, so that a browser reads "
+                                           "the page as it is.")
+                                .arg(QDir::toNativeSeparators(*path), model.encoding, encodingOf(bytes)),
+                            false, true});
+            }
+            model.pages[QFileInfo(*path).fileName()] = bytes;
             model.caption = QStringLiteral("Ostrakite - ") + *path;
             if (show) {
                 model.shown = *path;

@@ -1,0 +1,36 @@
+#include "loadededitor.h"
+
+#include "form1.h"
+#include "recoverykeeper.h"
+
+LoadedEditor::LoadedEditor(const QString& applicationFolder)
+    : paneProfile(Form1::pageCharset)
+    , form1(std::make_unique<Form1>(applicationFolder))
+{
+}
+
+LoadedEditor::~LoadedEditor() = default;
+
+std::unique_ptr<EditorWindow> LoadedEditor::make(const QString& applicationFolder)
+{
+    return std::make_unique<LoadedEditor>(applicationFolder);
+}
+
+QWidget* LoadedEditor::window()
+{
+    return form1.get();
+}
+
+void LoadedEditor::openPages(const QStringList& pages)
+{
+    // A restored page is not replaced by the pages named.
+    if (form1->Recovery->offerLeftCopy())
+        form1->nameUnopenedPages(pages);
+    else
+        form1->openNamedPages(pages);
+}
+
+void LoadedEditor::exit()
+{
+    form1->Cmdexit_Click();
+}
