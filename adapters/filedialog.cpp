@@ -1,6 +1,7 @@
 #include "filedialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 
 namespace {
@@ -31,6 +32,11 @@ void FileDialog::ShowSave()
     show(Mode::Save);
 }
 
+void FileDialog::startBeside(const std::optional<QString>& path)
+{
+    folder = path ? QFileInfo(*path).absolutePath() : QString();
+}
+
 void FileDialog::setChooser(Chooser newChooser)
 {
     chooser = std::move(newChooser);
@@ -38,7 +44,7 @@ void FileDialog::setChooser(Chooser newChooser)
 
 bool FileDialog::show(Mode mode)
 {
-    const Request request{mode, title, fileName};
+    const Request request{mode, title, fileName, folder};
     const std::optional<QString> chosen = chooser ? chooser(request) : askPerson(request);
     if (!chosen)
         return false;
@@ -54,12 +60,15 @@ std::optional<QString> FileDialog::askPerson(const Request& request) const
     if (auto* listed = dialog.findChild<QFileSystemModel*>(); listed && request.mode == Mode::Open)
         listed->setNameFilters(openPatterns);
     dialog.setDefaultSuffix(QStringLiteral("htm"));
-    // Open accepts a name that does not exist yet, and Save replaces a file without asking.
+    // Open accepts a name that does not exist yet; the window itself asks before a save replaces
+    // another file.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(request.mode == Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    else if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

@@ -17,6 +17,7 @@ public:
         Mode mode;
         QString title;
         QString fileName;  // the name the dialog starts on
+        QString folder = {};  // where it starts when it starts on no name; empty for the system's choice
     };
     // What the person in front of the dialog answers: a chosen path, or nothing for a cancel.
     using Chooser = std::function<std::optional<QString>(const Request&)>;
@@ -27,6 +28,8 @@ public:
     void setDialogTitle(const QString& text) { title = text; }
     QString FileName() const { return fileName; }
     void setFileName(const QString& name) { fileName = name; }
+    // A dialog that starts on no name starts in the folder of this file; none lets the system choose.
+    void startBeside(const std::optional<QString>& path);
 
     // Modal. True when a file was chosen; FileName then holds its full path.
     bool ShowOpen();
@@ -44,5 +47,6 @@ private:
     QWidget* owner;
     QString title;
     QString fileName;
+    QString folder;
     Chooser chooser;
 };

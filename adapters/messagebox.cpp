@@ -10,9 +10,9 @@ MessageBox::MessageBox(QWidget* owner)
 {
 }
 
-void MessageBox::inform(const QString& text)
+void MessageBox::inform(const QString& text, const QString& informative)
 {
-    show({text, false});
+    show({.text = text, .offersCancel = false, .informative = informative});
 }
 
 bool MessageBox::confirm(const QString& text)
@@ -28,6 +28,22 @@ MessageBox::Answer::Button MessageBox::choose(const QString& text, const QString
 bool MessageBox::ask(const QString& text)
 {
     return show({.text = text, .offersCancel = false, .asksYesOrNo = true}).button == Answer::Ok;
+}
+
+bool MessageBox::askNoByDefault(const QString& text)
+{
+    return show({.text = text, .offersCancel = false, .asksYesOrNo = true, .cancelIsDefault = true}).button == Answer::Ok;
+}
+
+MessageBox::Answer::Button MessageBox::askToSave(const QString& text)
+{
+    return show({.text = text, .offersCancel = true, .asksToSave = true}).button;
+}
+
+bool MessageBox::confirmWithCancelByDefault(const QString& text, const QString& okCaption)
+{
+    return show({.text = text, .offersCancel = true, .okCaption = okCaption, .cancelIsDefault = true}).button
+           == Answer::Ok;
 }
 
 void MessageBox::reportFailure(const QString& what, const QString& path, const QString& reason)
@@ -50,19 +66,38 @@ void MessageBox::setResponder(Responder newResponder)
 
 MessageBox::Answer MessageBox::show(const Message& message)
 {
+    emit shown();
     if (responder)
         return responder(message);
-    const QMessageBox::StandardButton ok = message.asksYesOrNo ? QMessageBox::Yes : QMessageBox::Ok;
-    const QMessageBox::StandardButtons buttons = message.asksYesOrNo   ? QMessageBox::Yes | QMessageBox::No
-                                                 : message.offersCancel ? QMessageBox::Ok | QMessageBox::Cancel
-                                                                        : QMessageBox::Ok;
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ostrakite"), message.text, buttons, owner);
-    box.setDefaultButton(ok);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ostrakite"), message.text, QMessageBox::NoButton, owner);
+    QPushButton* ok = nullptr;
+    box.setInformativeText(message.informative);
     QPushButton* alternative = nullptr;
+    QPushButton* cancel = nullptr;
+    if (message.asksToSave) {
+        ok = box.addButton(QMessageBox::Save);
+        ok->setText(tr("Save"));
+        alternative = box.addButton(QMessageBox::Discard);
+        alternative->setText(tr("Don't Save"));
+        cancel = box.addButton(QMessageBox::Cancel);
+    } else if (message.asksYesOrNo) {
+        ok = box.addButton(QMessageBox::Yes);
+        cancel = box.addButton(QMessageBox::No);
+    } else {
+        ok = box.addButton(QMessageBox::Ok);
+        if (message.offersCancel)
+            cancel = box.addButton(QMessageBox::Cancel);
+    }
+    if (!message.okCaption.isEmpty())
+        ok->setText(message.okCaption);
     if (!message.alternative.isEmpty())
         alternative = box.addButton(message.alternative, QMessageBox::AcceptRole);
-    const int result = box.exec();
+    box.setDefaultButton(message.cancelIsDefault && cancel ? cancel : ok);
+    box.setEscapeButton(cancel ? cancel : ok);
+    box.exec();
+    if (box.clickedButton() == ok)
+        return Answer::Ok;
     if (alternative && box.clickedButton() == alternative)
         return Answer::Alternative;
-    return result == ok ? Answer::Ok : Answer::Cancel;
+    return Answer::Cancel;
 }

@@ -155,7 +155,7 @@ void Plain_Encode10MB(benchmark::State& state)
 RecoveryCopy editedPage()
 {
     const QByteArray text = BenchPage::text(pageSize).toUtf8();
-    return {QStringLiteral("Ostrakite - /home/ann/pages/index.htm"), PageEncoding().toText(), text, text.size() / 2, 300};
+    return {QStringLiteral("/home/ann/pages/index.htm"), false, PageEncoding().toText(), text, text.size() / 2, 300};
 }
 
 void Core_KeepRecoveryCopy(benchmark::State& state)

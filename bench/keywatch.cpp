@@ -4,7 +4,8 @@
 // caret does not blink, a button), and to draw nothing else once it has settled, so that each
 // drawing is the key's own.
 //
-//   keywatch [--keys N] [--key x|F3|F6|space] [--into-last] PROGRAM [ARGUMENTS...]
+//   keywatch [--keys N] [--key x|F3|F6|space|t] [--into-last] [--gap MS] [--above Y] [--until-map]
+//            PROGRAM [ARGUMENTS...]
 //
 // Starts the program and waits for its first window to be mapped and then to stay undrawn for two
 // seconds (its pages loaded). Gives that window the keyboard (with --into-last, the window mapped
@@ -13,6 +14,10 @@
 // one line per key, from the press to the first drawing into the first window after it, and
 // "none" for a key that drew nothing in a second:
 //   key n=1 ms=3.21
+// --gap MS presses each key MS ms after the one before, drawn or not, so that keys also come while
+// the program draws something else; --above Y counts only drawing that reaches above the line Y
+// of the window, such as a code box above a browser pane; --until-map counts from the press to
+// the next window mapped without the window manager, such as a list popping up.
 
 #include "xwatch.h"
 
@@ -37,7 +42,7 @@ struct KeyName {
     const char* name;
     std::uint32_t keysym;
 };
-constexpr KeyName keyNames[] = {{"x", 'x'}, {"space", ' '}, {"F3", 0xffc0}, {"F6", 0xffc3}};
+constexpr KeyName keyNames[] = {{"x", 'x'}, {"t", 't'}, {"space", ' '}, {"F3", 0xffc0}, {"F6", 0xffc3}};
 
 struct Watch {
     xcb_connection_t* c;
@@ -46,6 +51,8 @@ struct Watch {
     xcb_window_t last = XCB_NONE;    // the window it mapped last, menus and tooltips left out
     xcb_damage_damage_t damage = XCB_NONE;
     double lastDrawn = -1;  // when the window was last drawn into
+    int above = 1 << 30;    // drawing that starts at or below this line is not counted
+    double lastPopup = -1;  // when a window was last mapped without the window manager
 };
 
 // Takes the events that have come, for at most waitMs; notes the first window mapped and when it
@@ -60,6 +67,8 @@ void handleEvents(Watch& w, double waitMs)
             const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
             if (!map->override_redirect)
                 w.last = map->window;
+            else
+                w.lastPopup = XWatch::nowMs();
         }
         if (type == XCB_MAP_NOTIFY && w.window == XCB_NONE) {
             w.window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
@@ -67,7 +76,8 @@ void handleEvents(Watch& w, double waitMs)
             xcb_damage_create(w.c, w.damage, w.window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
             w.lastDrawn = XWatch::nowMs();
         } else if (type == w.damageNotify && reinterpret_cast<xcb_damage_notify_event_t*>(event)->drawable == w.window) {
-            w.lastDrawn = XWatch::nowMs();
+            if (reinterpret_cast<xcb_damage_notify_event_t*>(event)->area.y < w.above)
+                w.lastDrawn = XWatch::nowMs();
             // Reported once until taken away, so that the next drawing is reported again.
             xcb_damage_subtract(w.c, w.damage, XCB_NONE, XCB_NONE);
             xcb_flush(w.c);
@@ -103,7 +113,8 @@ xcb_keycode_t keycodeOf(xcb_connection_t* c, std::uint32_t keysym)
 
 void usage()
 {
-    std::fprintf(stderr, "usage: keywatch [--keys N] [--key x|F3|F6|space] [--into-last] PROGRAM [ARGUMENTS...]\n");
+    std::fprintf(stderr, "usage: keywatch [--keys N] [--key x|F3|F6|space|t] [--into-last] [--gap MS] [--above Y] "
+                         "[--until-map] PROGRAM [ARGUMENTS...]\n");
     std::exit(2);
 }
 
@@ -114,6 +125,9 @@ int main(int argc, char** argv)
     int keys = 50;
     std::uint32_t keysym = 'x';
     bool intoLast = false;
+    double gap = 0;
+    int above = 1 << 30;
+    bool untilMap = false;
     int first = 1;
     for (;;) {
         if (first + 1 < argc && std::strcmp(argv[first], "--keys") == 0) {
@@ -128,6 +142,15 @@ int main(int argc, char** argv)
             first += 2;
         } else if (first < argc && std::strcmp(argv[first], "--into-last") == 0) {
             intoLast = true;
+            first += 1;
+        } else if (first + 1 < argc && std::strcmp(argv[first], "--gap") == 0) {
+            gap = std::atof(argv[first + 1]);
+            first += 2;
+        } else if (first + 1 < argc && std::strcmp(argv[first], "--above") == 0) {
+            above = std::atoi(argv[first + 1]);
+            first += 2;
+        } else if (first < argc && std::strcmp(argv[first], "--until-map") == 0) {
+            untilMap = true;
             first += 1;
         } else {
             break;
@@ -145,6 +168,7 @@ int main(int argc, char** argv)
         return 1;
     }
     Watch w{c, std::uint8_t(xcb_get_extension_data(c, &xcb_damage_id)->first_event + XCB_DAMAGE_NOTIFY)};
+    w.above = above;
     const pid_t program = XWatch::start(argv + first);
     const double started = XWatch::nowMs();
     while (w.window == XCB_NONE && XWatch::nowMs() - started < 60000)
@@ -160,20 +184,27 @@ int main(int argc, char** argv)
     waitQuiet(w, settledMs);
 
     int undrawn = 0;
+    double pressed = XWatch::nowMs();
     for (int n = 1; n <= keys; ++n) {
-        waitQuiet(w, quietMs);
-        const double pressed = XWatch::nowMs();
+        if (gap > 0) {
+            while (XWatch::nowMs() - pressed < gap)
+                handleEvents(w, gap - (XWatch::nowMs() - pressed));
+        } else {
+            waitQuiet(w, quietMs);
+        }
+        pressed = XWatch::nowMs();
         xcb_test_fake_input(c, XCB_KEY_PRESS, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_test_fake_input(c, XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         xcb_flush(c);
-        const double before = w.lastDrawn;
-        while (w.lastDrawn == before && XWatch::nowMs() - pressed < keyTimeoutMs)
+        double& seen = untilMap ? w.lastPopup : w.lastDrawn;
+        const double before = seen;
+        while (seen == before && XWatch::nowMs() - pressed < keyTimeoutMs)
             handleEvents(w, keyTimeoutMs - (XWatch::nowMs() - pressed));
-        if (w.lastDrawn == before) {
+        if (seen == before) {
             ++undrawn;
             std::printf("key n=%d ms=none\n", n);
         } else {
-            std::printf("key n=%d ms=%.2f\n", n, w.lastDrawn - pressed);
+            std::printf("key n=%d ms=%.2f\n", n, seen - pressed);
         }
     }
     if (undrawn)

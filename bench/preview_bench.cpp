@@ -5,6 +5,10 @@
 // The engine's speed drifts over the first hundreds of loads in a process, so the two are not
 // run one after the other: each round does one of each, in turns, and reports both times as the
 // counters ostrakite_ms and bare_ms.
+//
+// Live preview: from the last key typed into the code box to the pane's load finished, the pause
+// after the key included, beside View Below Without Saving Changes on the same page, in turns, as
+// the counters live_ms and view_ms.
 
 #include "barewindow.h"
 #include "benchapp.h"
@@ -12,6 +16,7 @@
 #include "browserpane.h"
 #include "codebox.h"
 #include "form1.h"
+#include "livepreview.h"
 #include "pagefile.h"
 #include "paneprofile.h"
 
@@ -19,6 +24,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QUrl>
 #include <QWebEngineView>
@@ -47,6 +53,38 @@ double bareLoad(const QUrl& url)
     return loaded ? clock.nsecsElapsed() / 1e6 : -1;
 }
 
+double lastKeyToPane()
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QElapsedTimer clock;
+    clock.start();
+    QApplication::sendEvent(form->Txthtml, &press);
+    QApplication::sendEvent(form->Txthtml, &release);
+    const bool loaded = waitForLoad(form->Wbrtest);
+    return loaded ? clock.nsecsElapsed() / 1e6 : -1;
+}
+
+void LivePreview_AgainstViewBelow(benchmark::State& state)
+{
+    auto* live = form->findChild<LivePreview*>();
+    live->toggle();
+    waitForLoad(form->Wbrtest);
+    double typed = 0;
+    double clicked = 0;
+    for (auto _ : state) {
+        const double a = lastKeyToPane();
+        const double b = viewBelowWithoutSaving();
+        if (a < 0 || b < 0)
+            state.SkipWithError("a page did not load");
+        typed += a;
+        clicked += b;
+    }
+    live->toggle();
+    state.counters["live_ms"] = benchmark::Counter(typed, benchmark::Counter::kAvgIterations);
+    state.counters["view_ms"] = benchmark::Counter(clicked, benchmark::Counter::kAvgIterations);
+}
+
 void Preview_AgainstBare(benchmark::State& state)
 {
     const QUrl url = QUrl::fromLocalFile(PageFile::previewCopyTarget(folder->path()));
@@ -69,6 +107,7 @@ void Preview_AgainstBare(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(Preview_AgainstBare)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LivePreview_AgainstViewBelow)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

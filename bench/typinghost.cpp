@@ -4,7 +4,7 @@
 // blink, so that the only drawing after a key is the key's own. The main window keeps its
 // recovery copy 150 ms after each key, so that every pause between keys holds one write.
 //
-//   typinghost [--bare] [--find-next | --replace-all]
+//   typinghost [--bare] [--find-next | --replace-all | --markup | --live]
 //
 // --find-next: the page has 1000 lines of 50 bytes, each with one "<B>"; "<B>" has been searched
 // for once and the Find window closed, so that F3 finds the next match. The bare box finds the
@@ -14,6 +14,10 @@
 // box replaces each match through QScintilla's find and replace calls, as one undo step, on F6.
 // A tenth of a second after each Replace All the page is taken back, so that every press replaces
 // 1000 matches.
+// --markup: a "<" stands before the caret at the start of the middle line, so that a letter
+// typed there opens the list of element names; a tenth of a second after each letter the list is
+// closed and the letter taken back.
+// --live: live preview is on, so that the pane shows the page again a pause after each key.
 
 #include "barewindow.h"
 #include "benchapp.h"
@@ -22,6 +26,7 @@
 #include "codebox.h"
 #include "form1.h"
 #include "frmfind.h"
+#include "livepreview.h"
 #include "pagefile.h"
 #include "paneprofile.h"
 #include "recoverykeeper.h"
@@ -43,7 +48,7 @@ namespace {
 constexpr int pageBytes = 50000;
 constexpr int undoAfterMs = 100;
 
-enum class Task { Typing, FindNext, ReplaceAll };
+enum class Task { Typing, FindNext, ReplaceAll, Markup, Live };
 
 // 1000 lines of 50 bytes, CR LF included, each holding one bold word: 1000 matches for "<B>".
 QString boldLines()
@@ -121,6 +126,10 @@ int main(int argc, char** argv)
             task = Task::FindNext;
         else if (std::strcmp(argv[i], "--replace-all") == 0)
             task = Task::ReplaceAll;
+        else if (std::strcmp(argv[i], "--markup") == 0)
+            task = Task::Markup;
+        else if (std::strcmp(argv[i], "--live") == 0)
+            task = Task::Live;
     }
     if (!isBare)
         BrowserPane::prepareEngine();
@@ -135,8 +144,24 @@ int main(int argc, char** argv)
     form.Recovery->setDelay(std::chrono::milliseconds(150));
     form.CmdNew_Click();
     form.show();
-    holdFocusSteadily(form.Txthtml, task == Task::Typing ? BenchPage::text(pageBytes) : boldLines());
-    if (task == Task::Typing)
+    const bool typing = task == Task::Typing || task == Task::Markup || task == Task::Live;
+    holdFocusSteadily(form.Txthtml, typing ? BenchPage::text(pageBytes) : boldLines());
+    if (task == Task::Live)
+        form.findChild<LivePreview*>()->toggle();
+    if (task == Task::Markup) {
+        CodeBox* box = form.Txthtml;
+        box->SendScintilla(QsciScintilla::SCI_HOME);
+        box->SendScintilla(QsciScintilla::SCI_ADDTEXT, 1UL, "<");
+        box->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+        QObject::connect(box, &QsciScintillaBase::SCN_CHARADDED, box, [box] {
+            QTimer::singleShot(undoAfterMs, box, [box] {
+                box->SendScintilla(QsciScintilla::SCI_AUTOCCANCEL);
+                box->SendScintilla(QsciScintilla::SCI_DELETEBACK);
+                box->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+            });
+        });
+    }
+    if (typing)
         return app.exec();
 
     // The Find window is brought up as a person does, with the keys, once the window is there;

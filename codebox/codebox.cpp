@@ -1,5 +1,6 @@
 #include "codebox.h"
 
+#include "markuphelp.h"
 #include "pagelexer.h"
 #include "rawbytes.h"
 
@@ -77,7 +78,10 @@ CodeBox::CodeBox(QWidget* parent)
     setLexer(new PageLexer(this));
     for (const QsciCommand::Command command : unboundCommands)
         standardCommands()->find(command)->setKey(0);
+    // Ctrl+Shift+Z redoes as Ctrl+Y does, as in most editors on this desktop.
+    standardCommands()->find(QsciCommand::Redo)->setAlternateKey(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z).toCombined());
     showRawBytes();
+    new MarkupHelp(this);
 }
 
 CodeBox::~CodeBox()
@@ -140,6 +144,7 @@ void CodeBox::setPlace(Place place)
 
 void CodeBox::replaceWholeText(const QString& text)
 {
+    closeOffer();
     const QByteArray utf8 = text.toUtf8();
     SendScintilla(SCI_SETTARGETRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
@@ -159,6 +164,15 @@ void CodeBox::setEnterTypes(QStringView lineEnd)
         setEolMode(EolWindows);
 }
 
+QString CodeBox::enterTypes() const
+{
+    if (eolMode() == EolUnix)
+        return QStringLiteral("\n");
+    if (eolMode() == EolMac)
+        return QStringLiteral("\r");
+    return QStringLiteral("\r\n");
+}
+
 void CodeBox::insertAtCaret(const QString& text)
 {
     QString inserted = text;
@@ -167,11 +181,18 @@ void CodeBox::insertAtCaret(const QString& text)
     else if (eolMode() == EolMac)
         inserted.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
     const QByteArray utf8 = inserted.toUtf8();
+    closeOffer();
     SendScintilla(SCI_BEGINUNDOACTION);
     SendScintilla(SCI_TARGETFROMSELECTION);
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
     SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETTARGETEND)));
     SendScintilla(SCI_ENDUNDOACTION);
+}
+
+void CodeBox::closeOffer()
+{
+    // A list of names offered while typing belongs to the typing: a change by a command ends it.
+    SendScintilla(SCI_AUTOCCANCEL);
 }
 
 long CodeBox::bytePosition(qsizetype offset) const
@@ -226,6 +247,7 @@ void CodeBox::replaceRanges(const std::vector<Replacement>& replacements)
         offset = replacement.range.end;
         position = end;
     }
+    closeOffer();
     SendScintilla(SCI_BEGINUNDOACTION);
     for (std::size_t i = replacements.size(); i-- > 0;) {
         const QByteArray utf8 = replacements[i].text.toUtf8();

@@ -29,6 +29,7 @@ public:
     void insertAtCaret(const QString& text);
     // The line end Enter types: "\r\n", "\n" or "\r".
     void setEnterTypes(QStringView lineEnd);
+    QString enterTypes() const;
 
     // Offsets below count the UTF-16 units of wholeText(), whatever the box holds.
     struct Range {
@@ -76,6 +77,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void closeOffer();
     long bytePosition(qsizetype offset) const;
     qsizetype offsetOf(long position) const;
     // Selects from anchor to caret, in the box's own positions, and brings the caret into view.

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 
 namespace {
@@ -77,7 +78,8 @@ frmFind::frmFind(QWidget* owner)
     ChkRegExp->setToolTip(
         tr("Perl-compatible regular expressions (PCRE2), as in Perl and PHP: . is any character but a line "
            "end, \\d a digit, \\w a letter, digit or underscore, \\s a blank, ^ and $ a line's start and end, "
-           "( ) a group.\nIn Replace with, \\1 to \\9 put a group back, \\0 the whole match, \\\\ a backslash."));
+           "( ) a group.\nIn Replace with, \\1 to \\9 or $1 to $9 put a group back, \\0 the whole match, \\n "
+           "a line end, \\t a tab, \\\\ a backslash, \\$ a dollar sign."));
     CmdClose->setShortcut(QKeySequence(Qt::Key_Escape));
     setFixedSize(FormLayout::pixels(clientWidth), FormLayout::pixels(clientHeight));
 
@@ -107,6 +109,8 @@ void frmFind::openOn(CodeBox* codeBox, Field field)
     if (!selected.isEmpty() && !selected.contains(QLatin1Char('\n')) && !selected.contains(QLatin1Char('\r')))
         TxtFind->setText(selected);
     say(QString());
+    if (!isVisible())
+        standClearOf(box);
     show();
     raise();
     activateWindow();
@@ -181,7 +185,8 @@ TextSearch frmFind::search() const
 {
     return TextSearch(TxtFind->text(), {.matchCase = ChkMatchCase->isChecked(),
                                         .wholeWord = ChkWholeWord->isChecked(),
-                                        .regularExpression = ChkRegExp->isChecked()});
+                                        .regularExpression = ChkRegExp->isChecked(),
+                                        .lineEnd = box ? box->enterTypes() : QStringLiteral("\r\n")});
 }
 
 bool frmFind::ready(const TextSearch& search)
@@ -214,18 +219,47 @@ void frmFind::find(bool backwards)
         return;
     }
     box->selectRange(boxRange(found->match));
+    const TextSearch::Count count = search.count(text, found->match);
+    const QString place = tr("%1 of %2").arg(count.number).arg(count.total);
     if (!found->wrapped)
-        say(QString());
+        say(QString(), place);
     else if (backwards)
-        say(tr("Passed the start; found again from the end."));
+        say(tr("Passed the start; found again from the end."), place);
     else
-        say(tr("Passed the end; found again from the start."));
+        say(tr("Passed the end; found again from the start."), place);
 }
 
-void frmFind::say(const QString& text)
+void frmFind::say(const QString& text, const QString& place)
 {
-    lblStatus->setText(text);
+    lblStatus->setText(place.isEmpty() || text.isEmpty() ? place + text : place + QLatin1Char('\n') + text);
     // With the window closed, F3 says it beside the caret instead.
     if (!isVisible() && box && !text.isEmpty())
         box->showNote(text);
+}
+
+void frmFind::standClearOf(const CodeBox* codeBox)
+{
+    // Beside the box's window, below it, at its other side or above it, or else in a corner of
+    // the screen, wherever the window lies whole on the screen and leaves the box to be seen.
+    const QScreen* screen = codeBox->window()->screen();
+    const QRect free = screen->availableGeometry();
+    const QRect boxArea(codeBox->mapToGlobal(QPoint(0, 0)), codeBox->size());
+    const QRect owner = codeBox->window()->frameGeometry();
+    const QSize size = frameGeometry().size().expandedTo(this->size());
+    if (placed && free.contains(frameGeometry()) && !frameGeometry().intersects(boxArea))
+        return;
+    placed = true;
+    const QPoint places[] = {
+        {owner.right() + 1, owner.top()}, {owner.left(), owner.bottom() + 1},
+        {owner.left() - size.width(), owner.top()}, {owner.left(), owner.top() - size.height()},
+        free.topRight() - QPoint(size.width() - 1, 0), free.bottomRight() - QPoint(size.width() - 1, size.height() - 1),
+        free.bottomLeft() - QPoint(0, size.height() - 1), free.topLeft(),
+    };
+    for (const QPoint place : places) {
+        const QRect area(place, size);
+        if (free.contains(area) && !area.intersects(boxArea)) {
+            move(place);
+            return;
+        }
+    }
 }

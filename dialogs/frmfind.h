@@ -58,7 +58,12 @@ private:
     // Whether the search can go ahead; when not, says why.
     bool ready(const TextSearch& search);
     void find(bool backwards);
-    void say(const QString& text);
+    // Says what the last search came to, after where its match stands among all ("2 of 5").
+    void say(const QString& text, const QString& place = {});
+    // Moves the window where it leaves the box in sight, unless it already does.
+    void standClearOf(const CodeBox* codeBox);
 
     QPointer<CodeBox> box;
+    // Shown before, where the person may have moved it.
+    bool placed = false;
 };

@@ -35,10 +35,9 @@ void CodeKeys::serve(CodeBox* box)
     bind(Qt::ShiftModifier | Qt::Key_F8, [this, box] { stepToFinding(box, true); });
 }
 
-void CodeKeys::serveDocument(CodeBox* box, BrowserPane* pane, const QString& applicationFolder,
-                             std::function<PageEncoding()> encoding)
+void CodeKeys::serveDocument(CodeBox* box, BrowserPane* pane, const QString& applicationFolder, const Document& page)
 {
-    checks = new PageChecks(owner, box, pane, applicationFolder, std::move(encoding));
+    checks = new PageChecks(owner, box, pane, applicationFolder, page);
     serve(box);
 }
 

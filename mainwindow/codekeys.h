@@ -1,13 +1,10 @@
 #pragma once
 
-#include "pageencoding.h"
-
 #include <QObject>
-
-#include <functional>
 
 class BrowserPane;
 class CodeBox;
+class Document;
 class LineDialog;
 class PageChecks;
 class frmCheck;
@@ -28,8 +25,7 @@ public:
     void serve(CodeBox* box);
     // Serves the document's own box, whose page the pane previews; the other boxes are checked
     // with the document's folder and encoding too.
-    void serveDocument(CodeBox* box, BrowserPane* pane, const QString& applicationFolder,
-                       std::function<PageEncoding()> encoding);
+    void serveDocument(CodeBox* box, BrowserPane* pane, const QString& applicationFolder, const Document& page);
 
     // Created on first use, then only shown and hidden.
     frmFind* findWindow();

@@ -1,22 +1,22 @@
 #include "form1.h"
 
 #include "buttonkeys.h"
-#include "caption.h"
 #include "codebox.h"
 #include "codekeys.h"
 #include "codeprinter.h"
+#include "documentfiles.h"
 #include "filedialog.h"
 #include "form2.h"
 #include "form4.h"
 #include "formlayout.h"
 #include "headingbox.h"
 #include "linedialog.h"
+#include "livepreview.h"
 #include "messagebox.h"
 #include "module1.h"
 #include "pagebytes.h"
 #include "pagedrops.h"
 #include "pagefile.h"
-#include "pagesaver.h"
 #include "pagetexts.h"
 #include "rawbytes.h"
 #include "recoverykeeper.h"
@@ -83,7 +83,7 @@ Form1::Form1(const QString& applicationFolder)
     : applicationFolder(applicationFolder)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(Caption::bare());
+    setWindowTitle(page.caption());
 
     FrmCode = make<QGroupBox>(this, "FrmCode");
     Txthtml = make<CodeBox>(FrmCode, "Txthtml");
@@ -115,10 +115,13 @@ Form1::Form1(const QString& applicationFolder)
     CDBAll = new FileDialog(this);
     CDBAll->setObjectName(QStringLiteral("CDBAll"));
     MsgBox = new MessageBox(this);
-    Recovery = new RecoveryKeeper(this);
+    Recovery = new RecoveryKeeper(Txthtml, page, MsgBox, this);
+    files = new DocumentFiles(page, Txthtml, CDBAll, MsgBox, Recovery, applicationFolder, this);
+    connect(files, &DocumentFiles::changed, this, [this] { setWindowTitle(page.caption()); });
+    connect(Recovery, &RecoveryKeeper::restoring, this, &Form1::restore);
     GoToLine = new LineDialog(this);
     codeKeys = new CodeKeys(this, GoToLine);
-    codeKeys->serveDocument(Txthtml, Wbrtest, applicationFolder, [this] { return pageEncoding(); });
+    codeKeys->serveDocument(Txthtml, Wbrtest, applicationFolder, page);
 
     FormLayout::apply(this, form1Layout);
     // These buttons overlap the frames and stand in front of them.
@@ -149,6 +152,7 @@ Form1::Form1(const QString& applicationFolder)
     connect(CboHtags, &QComboBox::activated, this, &Form1::CboHtags_Click);
 
     ButtonKeys::attach(this);
+    new LivePreview(this);
     new PageDrops(this, [this](const QStringList& paths) { openNamedPages(paths); });
 
     Form_Load();
@@ -174,25 +178,31 @@ void Form1::Cmdexit_Click()
 
 void Form1::closeEvent(QCloseEvent* event)
 {
+    // The unsaved text is kept for the next start; only when it cannot be is the person asked.
+    if (!Recovery->keepNow() && !files->mayDiscard()) {
+        event->ignore();
+        return;
+    }
     // Nothing outlives the main window: its dialogs close with it and the program ends.
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window != this)
             window->close();
-    Recovery->keepNow();
     event->accept();
     QCoreApplication::quit();
 }
 
 void Form1::CmdNew_Click()
 {
+    if (!files->mayDiscard())
+        return;
     Txthtml->show();
-    startDocument(PageTexts::newPage(), PageEncoding::newPage());
-    setWindowTitle(Caption::untitled());
-    documentShown.clear();
+    files->startNew();
 }
 
 void Form1::CmdOpen_Click()
 {
+    if (!files->mayDiscard())
+        return;
     CDBAll->setDialogTitle(QStringLiteral("Open File"));
     if (CDBAll->ShowOpen())
         openPage(CDBAll->FileName());
@@ -200,7 +210,7 @@ void Form1::CmdOpen_Click()
 
 void Form1::openNamedPages(const QStringList& paths)
 {
-    if (paths.isEmpty())
+    if (paths.isEmpty() || !files->mayDiscard())
         return;
     // As if chosen in the dialog: its next Open starts on this name.
     CDBAll->setFileName(paths.front());
@@ -218,69 +228,44 @@ void Form1::nameUnopenedPages(const QStringList& paths)
 
 bool Form1::openPage(const QString& path)
 {
-    const PageFile::ReadResult read = PageFile::read(path);
-    if (read.status == PageFile::ReadResult::Status::TooLarge) {
-        MsgBox->inform(QStringLiteral("The file is too large to open."));
-        return false;
-    }
-    if (read.status == PageFile::ReadResult::Status::Failed) {
-        MsgBox->reportFailure(tr("The file %1 could not be opened."), path, read.failure.reason);
-        return false;
-    }
-    // The preview copy is written first, so that a failure leaves the window as it was.
-    const QString preview = PageFile::previewCopyTarget(applicationFolder);
-    if (const auto failure = PageFile::write(preview, read.text, read.encoding)) {
-        MsgBox->reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
-        return false;
-    }
-    setWindowTitle(Caption::forPath(path));
-    startDocument(read.text, read.encoding);
-    documentShown = windowTitle();
-    Wbrtest->Navigate(preview, BrowserPane::Place::DocumentTop, path);
-    return true;
+    const std::optional<QString> preview = files->open(path);
+    if (preview)
+        Wbrtest->Navigate(*preview, documentPlace(), path);
+    return preview.has_value();
 }
 
-void Form1::startDocument(const QString& text, const PageEncoding& encoding)
+void Form1::restore(const RecoveryCopy& copy)
 {
-    Txthtml->replaceWholeText(text);
-    Txthtml->setEnterTypes(encoding.lineEndText());
-    documentEncoding = encoding;
-    Recovery->settle();
+    Txthtml->show();
+    files->restore(copy);
+    cmdviewnosave_Click();
 }
 
 void Form1::CmdSave_Click()
 {
-    saveToCaptionOrAsk();
+    files->save();
 }
 
 void Form1::CmdSaveAs_Click()
 {
-    if (const auto path = askSavePath())
-        savePage(*path);
+    files->saveAs();
 }
 
 void Form1::Cmdviewsave_Click()
 {
-    if (saveToCaptionOrAsk())
-        Wbrtest->Navigate(*Caption::pathFrom(windowTitle()), documentPlace());
+    if (files->save())
+        Wbrtest->Navigate(*page.path(), documentPlace());
 }
 
 void Form1::cmdviewnosave_Click()
 {
-    const QString preview = PageFile::previewCopyTarget(applicationFolder);
-    const QString text = Txthtml->wholeText();
-    if (const auto failure = PageFile::write(preview, text, PageBytes::encodingToWrite(text, documentEncoding))) {
-        MsgBox->reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
-        return;
-    }
-    Wbrtest->Navigate(preview, documentPlace(), Caption::saveTarget(windowTitle()).value_or(QString()));
+    if (const std::optional<QString> preview = files->writePreview())
+        Wbrtest->Navigate(*preview, documentPlace(), page.path().value_or(QString()));
 }
 
 BrowserPane::Place Form1::documentPlace()
 {
-    const bool shownBefore = windowTitle() == documentShown;
-    documentShown = windowTitle();
-    return shownBefore ? BrowserPane::Place::DocumentKept : BrowserPane::Place::DocumentTop;
+    return page.showAgain() ? BrowserPane::Place::DocumentKept : BrowserPane::Place::DocumentTop;
 }
 
 void Form1::CmdTutorial_Click()
@@ -292,43 +277,6 @@ void Form1::CmdPrint_Click()
 {
     if (const auto failure = CodePrinter::print(RawBytes::shown(Txthtml->wholeText())))
         MsgBox->inform(tr("The code could not be printed.\n\n%1").arg(*failure));
-}
-
-std::optional<QString> Form1::askSavePath()
-{
-    CDBAll->setDialogTitle(QStringLiteral("Save File As"));
-    CDBAll->setFileName(QString());
-    CDBAll->ShowSave();
-    const QString path = CDBAll->FileName();
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
-}
-
-bool Form1::saveToCaptionOrAsk()
-{
-    std::optional<QString> path = Caption::saveTarget(windowTitle());
-    if (!path)
-        path = askSavePath();
-    return path && savePage(*path);
-}
-
-bool Form1::savePage(const QString& path)
-{
-    const auto saved = PageSaver(MsgBox).save(path, Txthtml->wholeText(), documentEncoding);
-    if (!saved)
-        return false;
-    // The box changes only once the page holds the declarations, so that a failed save leaves it as it was.
-    if (!saved->declarations.isEmpty()) {
-        std::vector<CodeBox::Replacement> declarations;
-        for (const CharsetDeclaration::Edit& edit : saved->declarations)
-            declarations.push_back({{edit.start, edit.start + edit.length}, edit.text});
-        Txthtml->replaceRanges(declarations);
-    }
-    documentEncoding = saved->encoding;
-    setWindowTitle(Caption::forPath(path));
-    Recovery->settle();
-    return true;
 }
 
 void Form1::CMDlinkTag_Click()

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "browserpane.h"
-#include "pageencoding.h"
+#include "document.h"
 
 #include <QWidget>
 
-#include <optional>
 #include <span>
 
 struct ControlPlace;
 class CodeBox;
 class CodeKeys;
+class DocumentFiles;
 class FileDialog;
 class Form2;
 class Form4;
@@ -20,6 +20,7 @@ class QComboBox;
 class QGroupBox;
 class QPushButton;
 class RecoveryKeeper;
+struct RecoveryCopy;
 
 // The main window: the code box, the file buttons and the HTML toolbox above, the browser pane below.
 class Form1 : public QWidget {
@@ -67,15 +68,14 @@ public:
     // Asks Go to line's question in every code box.
     LineDialog* GoToLine;
 
-    // Opens the first page as Open does once its dialog has chosen it, and names the others in a
-    // message: the pages named on the command line or dropped onto the window.
+    // Asks about unsaved changes as Open does, then opens the first page as Open does once its
+    // dialog has chosen it, and names the others in a message: the pages named on the command
+    // line or dropped onto the window.
     void openNamedPages(const QStringList& paths);
     // Says in a message that these pages were not opened.
     void nameUnopenedPages(const QStringList& paths);
-    // The code box holds a new document, stored in the encoding given, with nothing unsaved.
-    void startDocument(const QString& text, const PageEncoding& encoding);
-    // How the document in the code box is stored: the page file and the preview copy are written so.
-    const PageEncoding& pageEncoding() const { return documentEncoding; }
+    // The page in the code box: its file, how it is stored, what is saved and shown of it.
+    const Document& document() const { return page; }
 
     // Created on first use, then only shown and hidden.
     Form2* TableDialog = nullptr;
@@ -115,16 +115,13 @@ protected:
 
 private:
     bool openPage(const QString& path);
-    std::optional<QString> askSavePath();
-    bool saveToCaptionOrAsk();
-    bool savePage(const QString& path);
-    // The document is shown again, at the place it was left, while the caption still names it.
+    // Shows the copy the keeper brings back, as View Below Without Saving Changes shows a page.
+    void restore(const RecoveryCopy& copy);
+    // The document is shown again at the place it was left, unless it is new to the pane.
     BrowserPane::Place documentPlace();
 
     CodeKeys* codeKeys;
     const QString applicationFolder;
-    // Before New or Open the box holds a page made here, which is saved as a new page is.
-    PageEncoding documentEncoding = PageEncoding::newPage();
-    // The caption of the document that the pane last showed; empty when it has shown none since New.
-    QString documentShown;
+    Document page;
+    DocumentFiles* files;
 };

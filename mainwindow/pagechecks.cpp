@@ -1,8 +1,8 @@
 #include "pagechecks.h"
 
 #include "browserpane.h"
-#include "caption.h"
 #include "codebox.h"
+#include "document.h"
 #include "pageaddress.h"
 #include "pagecheck.h"
 #include "pagefile.h"
@@ -11,13 +11,12 @@
 #include <QFileInfo>
 
 PageChecks::PageChecks(QWidget* window, CodeBox* document, BrowserPane* pane, const QString& applicationFolder,
-                       std::function<PageEncoding()> encoding)
+                       const Document& page)
     : QObject(window)
-    , window(window)
     , document(document)
     , pane(pane)
     , applicationFolder(applicationFolder)
-    , encoding(std::move(encoding))
+    , page(page)
 {
     connect(pane, &BrowserPane::loadStarted, this, [this] { failed.clear(); });
     connect(pane, &BrowserPane::resourceFailed, this, [this](const QUrl& address) {
@@ -31,7 +30,7 @@ QList<Finding> PageChecks::check(const CodeBox* box) const
     QStringList failedInPreview;
     const QString shown = pane->url().toLocalFile();
     const QString copy = PageFile::previewCopyTarget(applicationFolder);
-    if (box == document && !shown.isEmpty() && (shown == copy || shown == Caption::saveTarget(window->windowTitle()))) {
+    if (box == document && !shown.isEmpty() && (shown == copy || shown == page.path())) {
         // A preview copy asks for the page's files beside itself; they are the page's own.
         const QDir copyFolder(QFileInfo(copy).absolutePath());
         for (const QString& address : failed) {
@@ -40,11 +39,10 @@ QList<Finding> PageChecks::check(const CodeBox* box) const
             failedInPreview += besideCopy ? QDir(folder).filePath(beside) : address;
         }
     }
-    return PageCheck::check({box->wholeText(), encoding(), folder, failedInPreview});
+    return PageCheck::check({box->wholeText(), page.encoding(), folder, failedInPreview});
 }
 
 QString PageChecks::pageFolder() const
 {
-    const auto page = Caption::saveTarget(window->windowTitle());
-    return QFileInfo(page.value_or(PageFile::previewCopyTarget(applicationFolder))).absolutePath();
+    return QFileInfo(page.path().value_or(PageFile::previewCopyTarget(applicationFolder))).absolutePath();
 }

@@ -135,21 +135,38 @@ std::optional<QString> TextSearch::replacementFor(const QString& text, Range sel
     return expanded(match, with);
 }
 
-std::vector<TextSearch::Replacement> TextSearch::replaceAll(const QString& text, const QString& with) const
+void TextSearch::forEachMatch(const QString& text, const std::function<void(const QRegularExpressionMatch&)>& take) const
 {
-    std::vector<Replacement> replacements;
     if (!searchable())
-        return replacements;
+        return;
     const QRegularExpression::MatchOptions checks = checksFor(text);
     for (qsizetype at = 0; at <= text.size();) {
         const QRegularExpressionMatch match = matchFrom(text, at, checks);
         if (!match.hasMatch())
             break;
-        const Range range = rangeOf(match);
-        replacements.push_back({range, expanded(match, with)});
+        take(match);
         // After an empty match the next one starts a character later.
-        at = range.end > range.start ? range.end : stepPast(text, range.end);
+        at = match.capturedLength() > 0 ? match.capturedEnd() : stepPast(text, match.capturedEnd());
     }
+}
+
+TextSearch::Count TextSearch::count(const QString& text, Range match) const
+{
+    Count count;
+    forEachMatch(text, [&](const QRegularExpressionMatch& each) {
+        ++count.total;
+        if (each.capturedStart() <= match.start)
+            count.number = count.total;
+    });
+    return count;
+}
+
+std::vector<TextSearch::Replacement> TextSearch::replaceAll(const QString& text, const QString& with) const
+{
+    std::vector<Replacement> replacements;
+    forEachMatch(text, [&](const QRegularExpressionMatch& match) {
+        replacements.push_back({rangeOf(match), expanded(match, with)});
+    });
     return replacements;
 }
 
@@ -162,11 +179,19 @@ QString TextSearch::expanded(const QRegularExpressionMatch& match, const QString
         const QChar c = with[i];
         const QChar after = i + 1 < with.size() ? with[i + 1] : QChar();
         const int group = after.unicode() - '0';
-        if (c == QLatin1Char('\\') && group >= 0 && group <= 9 && group <= expression.captureCount()) {
+        const int lowest = c == QLatin1Char('$') ? 1 : 0;
+        if ((c == QLatin1Char('\\') || c == QLatin1Char('$')) && group >= lowest && group <= 9 &&
+            group <= expression.captureCount()) {
             result += match.captured(group);
             ++i;
-        } else if (c == QLatin1Char('\\') && after == QLatin1Char('\\')) {
-            result += c;
+        } else if (c == QLatin1Char('\\') && (after == QLatin1Char('\\') || after == QLatin1Char('$'))) {
+            result += after;
+            ++i;
+        } else if (c == QLatin1Char('\\') && after == QLatin1Char('n')) {
+            result += options.lineEnd;
+            ++i;
+        } else if (c == QLatin1Char('\\') && after == QLatin1Char('t')) {
+            result += QLatin1Char('\t');
             ++i;
         } else {
             result += c;

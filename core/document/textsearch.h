@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,8 +16,11 @@ public:
         // Neither end of a match may fall inside a word.
         bool wholeWord = false;
         // The pattern is a Perl-compatible regular expression, and the replacement may name its
-        // groups: \1 to \9, \0 for the whole match, \\ for a backslash.
+        // groups: \1 to \9 or $1 to $9, \0 for the whole match; \n is a line end, \t a tab, \\ a
+        // backslash and \$ a dollar sign.
         bool regularExpression = false;
+        // What \n in a replacement writes: the line end the page uses.
+        QString lineEnd = QStringLiteral("\r\n");
     };
 
     // A stretch of the text, from start up to end; a selection when the caller passes one.
@@ -55,6 +59,13 @@ public:
     std::optional<Found> previous(const QString& text, Range selection) const;
     // What the selection becomes when it is itself a match; none when it is not.
     std::optional<QString> replacementFor(const QString& text, Range selection, const QString& with) const;
+    // Where a match found stands among every match from the start, counted from 1, and how many
+    // there are.
+    struct Count {
+        qsizetype number = 0;
+        qsizetype total = 0;
+    };
+    Count count(const QString& text, Range match) const;
     // Every match from the start, in order and none overlapping another, with what it becomes.
     std::vector<Replacement> replaceAll(const QString& text, const QString& with) const;
 
@@ -66,6 +77,8 @@ private:
     std::optional<Range> firstFrom(const QString& text, qsizetype from, QRegularExpression::MatchOptions checks) const;
     bool isWhole(const QString& text, Range match) const;
     QString expanded(const QRegularExpressionMatch& match, const QString& with) const;
+    // Every match from the start, in order and none overlapping another.
+    void forEachMatch(const QString& text, const std::function<void(const QRegularExpressionMatch&)>& take) const;
 
     QString pattern;
     Options options;

@@ -7,7 +7,7 @@
 namespace {
 
 // The first line of every recovery copy; another first line is another program's file.
-constexpr QByteArrayView formatLine = "Ostrakite recovery copy 1\n";
+constexpr QByteArrayView formatLine = "Ostrakite recovery copy 2\n";
 
 QString checksum(const QByteArray& text)
 {
@@ -24,7 +24,8 @@ bool isWholeNumber(const QJsonValue& value)
 QByteArray RecoveryCopy::toFile() const
 {
     const QJsonObject state{
-        {QStringLiteral("caption"), caption},
+        {QStringLiteral("path"), path},
+        {QStringLiteral("new"), isNew},
         {QStringLiteral("encoding"), encoding},
         {QStringLiteral("caret"), caret},
         {QStringLiteral("firstLine"), firstLine},
@@ -47,10 +48,11 @@ std::variant<RecoveryCopy, RecoveryCopy::Fault> RecoveryCopy::fromFile(const QBy
     const QJsonValue length = state.value(QStringLiteral("length"));
     const QJsonValue caret = state.value(QStringLiteral("caret"));
     const QJsonValue firstLine = state.value(QStringLiteral("firstLine"));
-    const QJsonValue caption = state.value(QStringLiteral("caption"));
+    const QJsonValue path = state.value(QStringLiteral("path"));
+    const QJsonValue isNew = state.value(QStringLiteral("new"));
     const QJsonValue encoding = state.value(QStringLiteral("encoding"));
-    if (!isWholeNumber(length) || !isWholeNumber(caret) || !isWholeNumber(firstLine) || !caption.isString()
-        || !encoding.isString())
+    if (!isWholeNumber(length) || !isWholeNumber(caret) || !isWholeNumber(firstLine) || !path.isString()
+        || !isNew.isBool() || !encoding.isString())
         return Fault::Damaged;
     const QByteArray text = file.sliced(stateEnd + 1);
     if (text.size() < length.toInteger())
@@ -58,7 +60,7 @@ std::variant<RecoveryCopy, RecoveryCopy::Fault> RecoveryCopy::fromFile(const QBy
     if (text.size() > length.toInteger() || checksum(text) != state.value(QStringLiteral("sha256")).toString()
         || caret.toInteger() > text.size())
         return Fault::Damaged;
-    return RecoveryCopy{caption.toString(), encoding.toString(), text, caret.toInteger(), firstLine.toInteger()};
+    return RecoveryCopy{path.toString(), isNew.toBool(), encoding.toString(), text, caret.toInteger(), firstLine.toInteger()};
 }
 
 QString RecoveryCopy::describe(Fault fault)
@@ -67,7 +69,7 @@ QString RecoveryCopy::describe(Fault fault)
     case Fault::Empty:
         return QStringLiteral("is empty");
     case Fault::Foreign:
-        return QStringLiteral("is not a recovery copy");
+        return QStringLiteral("is not a recovery copy that this version of Ostrakite reads");
     case Fault::Truncated:
         return QStringLiteral("is cut short");
     case Fault::Damaged:

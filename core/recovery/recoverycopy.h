@@ -10,7 +10,8 @@
 // checksum of the text, then the text itself. The length and checksum tell a truncated or damaged
 // file from a whole one.
 struct RecoveryCopy {
-    QString caption;
+    QString path;        // the page's file; empty for a page that has none yet
+    bool isNew = false;  // made by New rather than read from a file
     QString encoding;    // the page's encoding, in the text form the document gives it
     QByteArray text;     // the code box's text in UTF-8, exactly as the box holds it
     qint64 caret = 0;    // in bytes of text
@@ -23,6 +24,6 @@ struct RecoveryCopy {
     // Why a file is not a recovery copy that can be used.
     enum class Fault { Empty, Foreign, Truncated, Damaged };
     static std::variant<RecoveryCopy, Fault> fromFile(const QByteArray& file);
-    // A few words for a note: "is empty", "is not a recovery copy", ...
+    // A few words for a message: "is empty", "is not a recovery copy", ...
     static QString describe(Fault fault);
 };

@@ -1,10 +1,13 @@
 #include "recoverystore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
+
+#include <filesystem>
 
 namespace {
 
@@ -21,6 +24,46 @@ std::unique_ptr<QLockFile> lockOf(const QString& path)
     return lock;
 }
 
+QString native(const std::filesystem::path& path)
+{
+    return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path.string())));
+}
+
+// Makes the folder and those above it. The reason names the folder, and the file that stands
+// where a folder is needed, or the folder that lets none be made in it: the system's words for a
+// folder missing from a read-only place would only say that it is missing.
+std::optional<QString> makeFolder(const QString& folder)
+{
+    const std::filesystem::path wanted = QFile::encodeName(folder).toStdString();
+    std::error_code error;
+    if (std::filesystem::is_directory(wanted, error))
+        return std::nullopt;
+    std::filesystem::path existing = wanted;
+    while (existing.has_relative_path() && !std::filesystem::exists(std::filesystem::symlink_status(existing, error)))
+        existing = existing.parent_path();
+    if (!std::filesystem::is_directory(existing, error))
+        return QStringLiteral("The folder %1 cannot be made: %2 is a file, where a folder is needed.")
+            .arg(native(wanted), native(existing));
+    std::filesystem::create_directories(wanted, error);
+    if (error)
+        return QStringLiteral("The folder %1 cannot be made in %2: %3")
+            .arg(native(wanted), native(existing), QString::fromLocal8Bit(error.message()));
+    return std::nullopt;
+}
+
+// A short write is tried again, so that a disk that fills up midway fails with the system's
+// reason instead of stopping with none.
+bool writeAll(QFileDevice& file, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
 }  // namespace
 
 RecoveryStore::RecoveryStore(const QString& folder)
@@ -35,9 +78,9 @@ QString RecoveryStore::userFolder()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("recovery"));
 }
 
-QString RecoveryStore::setAsidePath() const
+QString RecoveryStore::asideFolder() const
 {
-    return QDir(path).filePath(QStringLiteral("set-aside"));
+    return QDir(path).filePath(QStringLiteral("aside"));
 }
 
 QString RecoveryStore::copyPath() const
@@ -59,32 +102,36 @@ std::optional<QString> RecoveryStore::keep(const RecoveryCopy& copy)
 {
     if (id.isEmpty())
         id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QDir().mkpath(path);
+    if (const auto failure = makeFolder(path))
+        return failure;
     QSaveFile file(copyPath(id));
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
     // The lock comes before the copy, so that no other program ever sees the copy unlocked.
     if (!lock && !(lock = lockOf(lockPath(id)))) {
         file.cancelWriting();
         return QStringLiteral("The lock file %1 cannot be made.").arg(QDir::toNativeSeparators(lockPath(id)));
     }
-    const QByteArray bytes = copy.toFile();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
+    if (!writeAll(file, copy.toFile()) || !file.commit())
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file.fileName()), file.errorString());
     return std::nullopt;
 }
 
-void RecoveryStore::discard()
+std::optional<QString> RecoveryStore::discard()
 {
     if (id.isEmpty())
-        return;
+        return std::nullopt;
+    QFile copy(copyPath(id));
+    if (copy.exists() && !copy.remove())
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(copy.fileName()), copy.errorString());
     // The lock goes after the copy: a program with nothing to keep leaves nothing behind.
-    QFile::remove(copyPath(id));
     lock.reset();
+    return std::nullopt;
 }
 
-std::optional<RecoveryStore::Claim> RecoveryStore::claimLeftCopy(QStringList& notes)
+RecoveryStore::LeftCopies RecoveryStore::claimLeftCopy()
 {
+    LeftCopies left;
     const QFileInfoList files = QDir(path).entryInfoList({QLatin1Char('*') + copySuffix}, QDir::Files, QDir::Time);
     for (const QFileInfo& file : files) {
         const QString leftId = file.completeBaseName();
@@ -93,23 +140,28 @@ std::optional<RecoveryStore::Claim> RecoveryStore::claimLeftCopy(QStringList& no
         std::unique_ptr<QLockFile> leftLock = lockOf(lockPath(leftId));
         if (!leftLock)
             continue;
-        QFile left(file.filePath());
+        QFile copy(file.filePath());
         // Its program may have removed it since the folder was listed.
-        if (!left.exists())
+        if (!copy.exists())
             continue;
-        const QString name = QDir::toNativeSeparators(file.filePath());
-        if (!left.open(QIODevice::ReadOnly)) {
-            notes << QStringLiteral("The recovery copy %1 cannot be read: %2").arg(name, left.errorString());
-            continue;
+        QString fault;
+        if (!copy.open(QIODevice::ReadOnly)) {
+            fault = QStringLiteral("cannot be read: %1").arg(copy.errorString());
+        } else {
+            auto read = RecoveryCopy::fromFile(copy.readAll());
+            if (auto* whole = std::get_if<RecoveryCopy>(&read)) {
+                left.claim = Claim{leftId, std::move(*whole), std::move(leftLock)};
+                break;
+            }
+            fault = RecoveryCopy::describe(std::get<RecoveryCopy::Fault>(read));
         }
-        const auto read = RecoveryCopy::fromFile(left.readAll());
-        if (const auto* fault = std::get_if<RecoveryCopy::Fault>(&read)) {
-            notes << QStringLiteral("The recovery copy %1 %2; it is left as it is.").arg(name, RecoveryCopy::describe(*fault));
-            continue;
-        }
-        return Claim{leftId, std::get<RecoveryCopy>(read), std::move(leftLock)};
+        copy.close();
+        // Set aside, so that it is named once and not again at every start.
+        QString keptAs = file.filePath();
+        moveAside(file.filePath(), file.fileName(), keptAs);
+        left.unusable.push_back({file.filePath(), fault, keptAs});
     }
-    return std::nullopt;
+    return left;
 }
 
 void RecoveryStore::adopt(Claim claim)
@@ -121,9 +173,34 @@ void RecoveryStore::adopt(Claim claim)
 
 std::optional<QString> RecoveryStore::setAside(Claim claim)
 {
-    QFile::remove(setAsidePath());
-    QFile copy(copyPath(claim.id));
-    if (!copy.rename(setAsidePath()))
-        return copy.errorString();
-    return std::nullopt;
+    const QString name = QStringLiteral("%1 %2%3")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")),
+                                  claim.id.left(8), copySuffix);
+    QString movedTo;
+    return moveAside(copyPath(claim.id), name, movedTo);
+}
+
+std::optional<QString> RecoveryStore::moveAside(const QString& file, const QString& name, QString& movedTo)
+{
+    if (const auto failure = makeFolder(asideFolder()))
+        return failure;
+    const QDir aside(asideFolder());
+    const QString base = name.endsWith(copySuffix) ? name.chopped(copySuffix.size()) : name;
+    const QString suffix = name.endsWith(copySuffix) ? copySuffix : QString();
+    QFile moved(file);
+    for (int number = 1; number < 1000; ++number) {
+        const QString target =
+            aside.filePath(number == 1 ? name : QStringLiteral("%1 (%2)%3").arg(base).arg(number).arg(suffix));
+        // A rename never replaces a file that is there.
+        if (QFileInfo::exists(target))
+            continue;
+        if (moved.rename(target)) {
+            movedTo = target;
+            return std::nullopt;
+        }
+        if (!QFileInfo::exists(target))
+            return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(file), moved.errorString());
+    }
+    return QStringLiteral("%1: every name for it in %2 is taken").arg(QDir::toNativeSeparators(file),
+                                                                       QDir::toNativeSeparators(asideFolder()));
 }

@@ -6,8 +6,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 TEST(MessageBox, InformShowsTheTextWithAnOkButtonOnly)
 {
@@ -19,6 +22,12 @@ TEST(MessageBox, InformShowsTheTextWithAnOkButtonOnly)
     ASSERT_TRUE(person.messageBoxSeen);
     EXPECT_EQ(person.messageBoxSeen->text, QStringLiteral("The file is too large to open."));
     EXPECT_EQ(person.messageBoxSeen->buttons, QMessageBox::Ok);
+    EXPECT_EQ(person.messageBoxSeen->informative, QString());
+
+    person.willPress(QMessageBox::Ok);
+    box.inform(QStringLiteral("The file is too large to open."), QStringLiteral("At most 50000 bytes."));
+    EXPECT_EQ(person.messageBoxSeen->text, QStringLiteral("The file is too large to open."));
+    EXPECT_EQ(person.messageBoxSeen->informative, QStringLiteral("At most 50000 bytes."));
 }
 
 TEST(MessageBox, ConfirmTellsOkFromCancel)
@@ -108,4 +117,54 @@ TEST(MessageBox, AskTellsYesFromNoAndYesIsTheDefault)
     });
     EXPECT_TRUE(box.ask(QStringLiteral("Restore?")));
     EXPECT_TRUE(answered);
+}
+
+TEST(MessageBox, TheQuestionsThatGuardAFileHaveTheirButtonsAndTheSafeDefaults)
+{
+    QWidget owner;
+    MessageBox box(&owner);
+    struct Case {
+        const char* what;
+        std::function<MessageBox::Answer::Button()> ask;
+        Qt::Key key;
+        MessageBox::Answer::Button answer;
+        QStringList captions;  // the default first
+    };
+    const QStringList save{"Save", "Cancel", "Don't Save"};
+    const Case cases[] = {
+        {"save changes, Return", [&] { return box.askToSave("Save changes to Untitled?"); }, Qt::Key_Return,
+         MessageBox::Answer::Ok, save},
+        {"save changes, Esc", [&] { return box.askToSave("Save changes to Untitled?"); }, Qt::Key_Escape,
+         MessageBox::Answer::Cancel, save},
+        {"replace, Return", [&] { return MessageBox::Answer::Button(!box.askNoByDefault("Replace?")); },
+         Qt::Key_Return, MessageBox::Answer::Cancel, {"No", "Yes"}},
+        {"replace, Esc", [&] { return MessageBox::Answer::Button(!box.askNoByDefault("Replace?")); },
+         Qt::Key_Escape, MessageBox::Answer::Cancel, {"No", "Yes"}},
+        {"overwrite, Return",
+         [&] { return MessageBox::Answer::Button(!box.confirmWithCancelByDefault("Changed.", "Overwrite")); },
+         Qt::Key_Return, MessageBox::Answer::Cancel, {"Cancel", "Overwrite"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList captions;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            ASSERT_NE(shown->defaultButton(), nullptr);
+            captions << shown->defaultButton()->text().remove(u'&');
+            QStringList others;
+            for (QAbstractButton* button : shown->buttons())
+                if (button != shown->defaultButton())
+                    others << button->text().remove(u'&');
+            others.sort();
+            captions << others;
+            QTest::keyClick(shown, c.key);
+        });
+        EXPECT_EQ(c.ask(), c.answer);
+        EXPECT_EQ(captions, c.captions);
+    }
+    // Don't Save is told from Save and Cancel.
+    ScriptedPerson person;
+    person.willPress(QMessageBox::Discard);
+    EXPECT_EQ(box.askToSave("Save changes to Untitled?"), MessageBox::Answer::Alternative);
 }

@@ -1,6 +1,16 @@
 #include "caption.h"
+#include "document.h"
+#include "testfiles.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include <sys/stat.h>
 
 TEST(Caption, FormsAndPrefix)
 {
@@ -11,51 +21,136 @@ TEST(Caption, FormsAndPrefix)
               "Ostrakite - C:\\pages\\a.htm");
 }
 
-TEST(Caption, PathRoundTrips)
-{
-    const QString paths[] = {
-        QStringLiteral("C:\\pages\\a.htm"),
-        QStringLiteral("/home/ann/pages/a.htm"),
-        QStringLiteral("/tmp/with blanks/and  two.htm"),
-        QStringLiteral(" leading and trailing blank "),
-        QString::fromUtf8("/home/zoë/Ελληνικά/页面.htm"),
-        QStringLiteral("untitled"),
-        QStringLiteral("Untitled"),
-        QStringLiteral("x"),
-        QString(300, QChar('p')),
-    };
-    for (const QString& path : paths) {
-        const QString caption = Caption::forPath(path);
-        EXPECT_EQ(Caption::pathFrom(caption), path) << path.toStdString();
-    }
-}
-
-TEST(Caption, OnlyTheExactUntitledCaptionIsUntitled)
+// The caption is made from the document, so a file named like a caption form stays a file.
+TEST(Document, TheCaptionAndTheNameFollowTheDocument)
 {
     struct Case {
-        QString caption;
-        bool untitled;
-        std::optional<QString> target;
+        const char* what;
+        Document document;
+        const char* caption;
+        std::optional<QString> path;
+        const char* name;
     };
+    const PageEncoding encoding;
     const Case cases[] = {
-        {QStringLiteral("Ostrakite - Untitled"), true, std::nullopt},
-        {QStringLiteral("Ostrakite - untitled"), false, QStringLiteral("untitled")},
-        {QStringLiteral("ostrakite - Untitled"), false, QStringLiteral("Untitled")},
-        {QStringLiteral("Ostrakite - Untitled "), false, QStringLiteral("Untitled ")},
-        {QStringLiteral("Ostrakite - /a.htm"), false, QStringLiteral("/a.htm")},
-        // Before any New or Open: the bare caption names no file, so the dialog must ask.
-        {QStringLiteral("Ostrakite"), false, std::nullopt},
-        {QStringLiteral("Ostrakite - "), false, std::nullopt},
-        {QString(), false, std::nullopt},
+        {"before New or Open", Document(), "Ostrakite", std::nullopt, "Untitled"},
+        {"after New", Document::made(QStringLiteral("<HTML>")), "Ostrakite - Untitled", std::nullopt, "Untitled"},
+        {"read", Document::read(QStringLiteral("/p/a.htm"), {}, encoding, std::nullopt), "Ostrakite - /p/a.htm",
+         QStringLiteral("/p/a.htm"), "/p/a.htm"},
+        {"a file called untitled", Document::read(QStringLiteral("untitled"), {}, encoding, std::nullopt),
+         "Ostrakite - untitled", QStringLiteral("untitled"), "untitled"},
+        {"a file called Untitled", Document::read(QStringLiteral("Untitled"), {}, encoding, std::nullopt),
+         "Ostrakite - Untitled", QStringLiteral("Untitled"), "Untitled"},
+        {"an empty file name", Document::read(QString(), {}, encoding, std::nullopt), "Ostrakite - ", QString(), ""},
+        {"restored untitled", Document::restored(std::nullopt, true, encoding), "Ostrakite - Untitled", std::nullopt,
+         "Untitled"},
+        {"restored bare", Document::restored(std::nullopt, false, encoding), "Ostrakite", std::nullopt, "Untitled"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Caption::isUntitled(c.caption), c.untitled) << c.caption.toStdString();
-        EXPECT_EQ(Caption::saveTarget(c.caption), c.target) << c.caption.toStdString();
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.document.caption(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(c.document.path(), c.path);
+        EXPECT_EQ(c.document.name(), QDir::toNativeSeparators(QString::fromUtf8(c.name)));
     }
 }
 
-TEST(Caption, PathRuleDropsTwelveCharactersWhateverTheyAre)
+TEST(Document, SavedTextAndTheNewPageMark)
 {
-    EXPECT_EQ(Caption::pathFrom(QStringLiteral("123456789012/x.htm")), QStringLiteral("/x.htm"));
-    EXPECT_EQ(Caption::pathFrom(QStringLiteral("Ostrakite")), std::nullopt);
+    Document bare;
+    EXPECT_TRUE(bare.isSaved(QString()));
+    EXPECT_FALSE(bare.isSaved(QStringLiteral("x")));
+    EXPECT_FALSE(bare.isNew());
+
+    Document made = Document::made(QStringLiteral("<HTML>"));
+    EXPECT_TRUE(made.isNew());
+    EXPECT_TRUE(made.isSaved(QStringLiteral("<HTML>")));
+    EXPECT_FALSE(made.isSaved(QStringLiteral("<HTML>x")));
+    made.saved(QStringLiteral("/p/a.htm"), QStringLiteral("<HTML>x"), PageEncoding(), std::nullopt);
+    EXPECT_TRUE(made.isSaved(QStringLiteral("<HTML>x")));
+    EXPECT_TRUE(made.isNew());  // still the page New made, now with a name
+    EXPECT_EQ(made.caption(), QStringLiteral("Ostrakite - /p/a.htm"));
+
+    // A restored page is unsaved whatever the box holds, even nothing.
+    const Document restored = Document::restored(QStringLiteral("/p/a.htm"), false, PageEncoding());
+    EXPECT_FALSE(restored.isSaved(QString()));
+    EXPECT_FALSE(restored.isNew());
+}
+
+TEST(Document, TheShownMarkGoesWithANewName)
+{
+    Document document = Document::read(QStringLiteral("/p/a.htm"), {}, PageEncoding(), std::nullopt);
+    EXPECT_FALSE(document.showAgain());
+    EXPECT_TRUE(document.showAgain());
+    document.saved(QStringLiteral("/p/a.htm"), {}, PageEncoding(), std::nullopt);
+    EXPECT_TRUE(document.showAgain());
+    document.saved(QStringLiteral("/p/b.htm"), {}, PageEncoding(), std::nullopt);
+    EXPECT_FALSE(document.showAgain());
+}
+
+TEST(Document, AChangeOnDiskShowsInSizeTimeOrContent)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("page.htm");
+    const QByteArray original = "<HTML>\r\n</HTML>\r\n";
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"longer", [&] { put(path, original + "x"); }, true},
+        {"same size, same time, other bytes", [&] {
+             const QDateTime time = QFileInfo(path).lastModified();
+             put(path, QByteArray(original).replace("HTML", "BODY"));
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+         }, true},
+        {"same bytes, another time", [&] {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+         }, true},
+        {"removed", [&] { QFile::remove(path); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put(path, original);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        file.close();
+        const Document document = Document::read(path, {}, PageEncoding(), FileStamp::of(path));
+        c.change();
+        EXPECT_EQ(document.changedOnDisk(), c.changed);
+    }
+    // A page whose file was never seen, such as a restored one, is not judged.
+    put(path, original);
+    EXPECT_FALSE(Document::restored(path, false, PageEncoding()).changedOnDisk());
+}
+
+TEST(Document, ItsOwnFileIsKnownAlsoByAnotherWayToIt)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("page.htm");
+    put(path, "<HTML>");
+    ASSERT_TRUE(QFile::link(path, folder.filePath("link.htm")));
+    const Document document = Document::read(path, {}, PageEncoding(), std::nullopt);
+    EXPECT_TRUE(document.isOwnFile(path));
+    EXPECT_TRUE(document.isOwnFile(folder.filePath("link.htm")));
+    EXPECT_TRUE(document.isOwnFile(folder.path() + "/./page.htm"));
+    EXPECT_FALSE(document.isOwnFile(folder.filePath("other.htm")));
+    EXPECT_FALSE(Document::made(QString()).isOwnFile(path));
+}
+
+TEST(Document, OnlyAPlainFileIsStampedSoThatAPipeNeverHoldsItUp)
+{
+    QTemporaryDir folder;
+    const QString pipe = folder.filePath("pipe.htm");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(FileStamp::of(pipe), std::nullopt);
+    EXPECT_EQ(FileStamp::of(folder.path()), std::nullopt);
+    EXPECT_EQ(FileStamp::of(folder.filePath("missing.htm")), std::nullopt);
+    EXPECT_FALSE(Document::read(pipe, {}, PageEncoding(), FileStamp::of(pipe)).changedOnDisk());
 }

@@ -14,7 +14,7 @@ QByteArray everyByte()
 
 RecoveryCopy sample()
 {
-    return {QString::fromUtf8("Ostrakite - /home/ann/caf\xC3\xA9\nnew line.htm"), QStringLiteral("windows-1252"),
+    return {QString::fromUtf8("/home/ann/caf\xC3\xA9\nnew line.htm"), false, QStringLiteral("windows-1252"),
             everyByte() + QByteArray("\r\n\xE4\xB8\xAD\xF0\x9F\x98\x80"), 130, 2};
 }
 
@@ -32,11 +32,11 @@ TEST(RecoveryCopy, ComesBackAsItWasKept)
 {
     const RecoveryCopy copies[] = {
         sample(),
-        {QStringLiteral("Ostrakite - Untitled"), QString(), QByteArray(), 0, 0},
-        {QStringLiteral("Ostrakite"), QStringLiteral("UTF-8 BOM"), QByteArray(3, '\0'), 3, 0},
+        {QString(), true, QString(), QByteArray(), 0, 0},
+        {QString(), false, QStringLiteral("UTF-8 BOM"), QByteArray(3, '\0'), 3, 0},
     };
     for (const RecoveryCopy& copy : copies) {
-        SCOPED_TRACE(copy.caption.toStdString());
+        SCOPED_TRACE(copy.path.toStdString());
         const auto read = RecoveryCopy::fromFile(copy.toFile());
         ASSERT_TRUE(std::holds_alternative<RecoveryCopy>(read));
         EXPECT_EQ(std::get<RecoveryCopy>(read), copy);
@@ -46,9 +46,9 @@ TEST(RecoveryCopy, ComesBackAsItWasKept)
 TEST(RecoveryCopy, ItsFileIsTextThatNamesItsFormatFirst)
 {
     const QByteArray file = sample().toFile();
-    EXPECT_TRUE(file.startsWith("Ostrakite recovery copy 1\n{"));
+    EXPECT_TRUE(file.startsWith("Ostrakite recovery copy 2\n{"));
     EXPECT_TRUE(file.endsWith(sample().text));
-    // The state is one line, whatever the caption holds.
+    // The state is one line, whatever the path holds.
     EXPECT_EQ(file.left(file.size() - sample().text.size()).count('\n'), 2);
 }
 
@@ -81,13 +81,16 @@ TEST(RecoveryCopy, TellsAForeignOrDamagedFile)
     };
     const Case cases[] = {
         {"a page", "<HTML>\r\n<BODY>\r\n</BODY>\r\n</HTML>", RecoveryCopy::Fault::Foreign},
-        {"another version", "Ostrakite recovery copy 2\n{}\n", RecoveryCopy::Fault::Foreign},
+        {"another version", "Ostrakite recovery copy 3\n{}\n", RecoveryCopy::Fault::Foreign},
+        // The copies of the version that named the page by its caption.
+        {"the earlier version", "Ostrakite recovery copy 1\n{}\n", RecoveryCopy::Fault::Foreign},
         {"a byte of the text changed", oneByteChanged, RecoveryCopy::Fault::Damaged},
         {"a byte more", file + 'x', RecoveryCopy::Fault::Damaged},
         {"the state is no object", stateBroken, RecoveryCopy::Fault::Damaged},
         {"the caret past the text", caretBeyondText, RecoveryCopy::Fault::Damaged},
         {"a line before the first", negativeLine, RecoveryCopy::Fault::Damaged},
-        {"the state missing", "Ostrakite recovery copy 1\n\n", RecoveryCopy::Fault::Damaged},
+        {"the state missing", "Ostrakite recovery copy 2\n\n", RecoveryCopy::Fault::Damaged},
+        {"the new mark missing", QByteArray(file).replace("\"new\":false,", ""), RecoveryCopy::Fault::Damaged},
     };
     for (const Case& c : cases)
         EXPECT_EQ(faultOf(c.file), c.fault) << c.what;

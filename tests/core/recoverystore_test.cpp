@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <functional>
+#include <map>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +18,7 @@ namespace {
 
 RecoveryCopy copyOf(const char* text)
 {
-    return {QStringLiteral("Ostrakite - Untitled"), QStringLiteral("windows-1252"), QByteArray(text), 0, 0};
+    return {QString(), true, QStringLiteral("windows-1252"), QByteArray(text), 0, 0};
 }
 
 QStringList filesIn(const QString& folder)
@@ -86,30 +88,28 @@ TEST_F(RecoveryStoreTest, ACopyIsLeftOnlyOnceItsProgramHasEnded)
     EXPECT_EQ(contents(running->copyPath()), copyOf("typed more").toFile());
 
     RecoveryStore starting(folder());
-    QStringList notes;
-    EXPECT_FALSE(starting.claimLeftCopy(notes));
+    EXPECT_FALSE(starting.claimLeftCopy().claim);
 
     const QString copyPath = running->copyPath();
     running.reset();  // the program ends: the copy stays, its lock goes
     EXPECT_EQ(filesIn(folder()), QStringList{QFileInfo(copyPath).fileName()});
-    const auto claim = starting.claimLeftCopy(notes);
-    ASSERT_TRUE(claim);
-    EXPECT_EQ(claim->copy, copyOf("typed more"));
-    EXPECT_TRUE(notes.isEmpty());
+    const auto left = starting.claimLeftCopy();
+    ASSERT_TRUE(left.claim);
+    EXPECT_EQ(left.claim->copy, copyOf("typed more"));
+    EXPECT_TRUE(left.unusable.empty());
 }
 
 TEST_F(RecoveryStoreTest, ADiscardedCopyIsGoneWithItsLockUntilTheNextIsKept)
 {
     RecoveryStore store(folder());
     ASSERT_EQ(store.keep(copyOf("typed")), std::nullopt);
-    store.discard();
+    EXPECT_EQ(store.discard(), std::nullopt);
     EXPECT_EQ(filesIn(folder()), QStringList());
 
     ASSERT_EQ(store.keep(copyOf("typed again")), std::nullopt);
     EXPECT_EQ(filesIn(folder()).size(), 2);
     RecoveryStore starting(folder());
-    QStringList notes;
-    EXPECT_FALSE(starting.claimLeftCopy(notes));
+    EXPECT_FALSE(starting.claimLeftCopy().claim);
 }
 
 TEST_F(RecoveryStoreTest, TheCopyOfAKilledProgramIsClaimedAndThatOfARunningOneIsNot)
@@ -122,16 +122,16 @@ TEST_F(RecoveryStoreTest, TheCopyOfAKilledProgramIsClaimedAndThatOfARunningOneIs
         age(QDir(folder()).filePath(lock), 3600);
 
     RecoveryStore starting(folder());
-    QStringList notes;
-    const auto claim = starting.claimLeftCopy(notes);
-    ASSERT_TRUE(claim);
-    EXPECT_EQ(claim->copy, copyOf("killed"));
+    const auto left = starting.claimLeftCopy();
+    ASSERT_TRUE(left.claim);
+    EXPECT_EQ(left.claim->copy, copyOf("killed"));
 
     // While this program holds the claim, no other program gets it, and the running one's copy
     // is not offered either.
     RecoveryStore another(folder());
-    EXPECT_FALSE(another.claimLeftCopy(notes));
-    EXPECT_TRUE(notes.isEmpty());
+    const auto none = another.claimLeftCopy();
+    EXPECT_FALSE(none.claim);
+    EXPECT_TRUE(none.unusable.empty());
 }
 
 TEST_F(RecoveryStoreTest, AdoptingAClaimKeepsTheSameFileUpToDate)
@@ -141,8 +141,7 @@ TEST_F(RecoveryStoreTest, AdoptingAClaimKeepsTheSameFileUpToDate)
         ASSERT_EQ(crashed.keep(copyOf("before")), std::nullopt);
     }
     RecoveryStore store(folder());
-    QStringList notes;
-    auto claim = store.claimLeftCopy(notes);
+    auto claim = store.claimLeftCopy().claim;
     ASSERT_TRUE(claim);
     const QString claimedPath = QDir(folder()).filePath(claim->id + ".recovery");
     store.adopt(std::move(*claim));
@@ -152,35 +151,44 @@ TEST_F(RecoveryStoreTest, AdoptingAClaimKeepsTheSameFileUpToDate)
     EXPECT_EQ(filesIn(folder()).filter(".recovery").size(), 1);
 
     RecoveryStore another(folder());
-    EXPECT_FALSE(another.claimLeftCopy(notes));
+    EXPECT_FALSE(another.claimLeftCopy().claim);
 }
 
-TEST_F(RecoveryStoreTest, OnlyTheLastCopySetAsideIsKeptAndItIsNotOfferedAgain)
+// A declined copy was once kept under one name, so that declining another replaced it.
+TEST_F(RecoveryStoreTest, EveryCopySetAsideIsKeptUnderANameOfItsOwnAndNotOfferedAgain)
 {
-    for (const char* text : {"first", "second"}) {
+    const char* texts[] = {"first", "second", "third"};
+    for (const char* text : texts) {
         {
             RecoveryStore crashed(folder());
             ASSERT_EQ(crashed.keep(copyOf(text)), std::nullopt);
         }
         RecoveryStore store(folder());
-        QStringList notes;
-        auto claim = store.claimLeftCopy(notes);
+        auto claim = store.claimLeftCopy().claim;
         ASSERT_TRUE(claim);
         ASSERT_EQ(store.setAside(std::move(*claim)), std::nullopt);
-        EXPECT_EQ(filesIn(folder()), QStringList{"set-aside"});
-        EXPECT_EQ(contents(store.setAsidePath()), copyOf(text).toFile());
-        EXPECT_FALSE(store.claimLeftCopy(notes));
+        EXPECT_EQ(filesIn(folder()), QStringList());
+        EXPECT_FALSE(store.claimLeftCopy().claim);
     }
-    // Given the copy's name back by hand, it is offered again.
     RecoveryStore store(folder());
-    ASSERT_TRUE(QFile::rename(store.setAsidePath(), QDir(folder()).filePath("again.recovery")));
-    QStringList notes;
-    const auto claim = store.claimLeftCopy(notes);
-    ASSERT_TRUE(claim);
-    EXPECT_EQ(claim->copy, copyOf("second"));
+    const QStringList aside = filesIn(store.asideFolder());
+    ASSERT_EQ(aside.size(), 3) << aside.join(' ').toStdString();
+    QStringList kept;
+    for (const QString& name : aside) {
+        EXPECT_TRUE(name.endsWith(".recovery")) << name.toStdString();
+        const auto read = RecoveryCopy::fromFile(contents(QDir(store.asideFolder()).filePath(name)));
+        ASSERT_TRUE(std::holds_alternative<RecoveryCopy>(read));
+        kept << QString::fromUtf8(std::get<RecoveryCopy>(read).text);
+    }
+    kept.sort();
+    EXPECT_EQ(kept, (QStringList{"first", "second", "third"}));
+
+    // Moved back into the recovery folder by hand, a copy is offered again.
+    ASSERT_TRUE(QFile::rename(QDir(store.asideFolder()).filePath(aside[0]), QDir(folder()).filePath(aside[0])));
+    EXPECT_TRUE(store.claimLeftCopy().claim);
 }
 
-TEST_F(RecoveryStoreTest, TheNewestLeftCopyComesFirstAndUnusableFilesAreLeftWithANote)
+TEST_F(RecoveryStoreTest, UnusableFilesAreSetAsideUnchangedAndNeverOverAnother)
 {
     QDir().mkpath(folder());
     const QString older = QDir(folder()).filePath("older.recovery");
@@ -193,23 +201,35 @@ TEST_F(RecoveryStoreTest, TheNewestLeftCopyComesFirstAndUnusableFilesAreLeftWith
     put(empty, QByteArray());
     age(older, 300);
     age(newer, 200);
-
     RecoveryStore first(folder());
-    QStringList notes;
-    const auto claimed = first.claimLeftCopy(notes);
-    ASSERT_TRUE(claimed);
-    EXPECT_EQ(claimed->copy, copyOf("newer"));
-    EXPECT_EQ(notes.size(), 2) << notes.join('\n').toStdString();
-    EXPECT_TRUE(notes.join('\n').contains(QDir::toNativeSeparators(damaged) + " is cut short"));
-    EXPECT_TRUE(notes.join('\n').contains(QDir::toNativeSeparators(empty) + " is empty"));
+    // A file set aside before under the same name stays as it is.
+    QDir().mkpath(first.asideFolder());
+    const QString earlier = QDir(first.asideFolder()).filePath("damaged.recovery");
+    put(earlier, "set aside before");
 
+    const auto left = first.claimLeftCopy();
+    ASSERT_TRUE(left.claim);
+    EXPECT_EQ(left.claim->copy, copyOf("newer"));
+    ASSERT_EQ(left.unusable.size(), 2u);
+    std::map<QString, RecoveryStore::Unusable> unusable;
+    for (const auto& file : left.unusable)
+        unusable[file.file] = file;
+    ASSERT_TRUE(unusable.contains(damaged) && unusable.contains(empty));
+    EXPECT_EQ(unusable[damaged].fault, "is cut short");
+    EXPECT_EQ(unusable[empty].fault, "is empty");
+    EXPECT_EQ(unusable[empty].keptAs, QDir(first.asideFolder()).filePath("empty.recovery"));
+    EXPECT_EQ(QFileInfo(unusable[damaged].keptAs).dir(), QDir(first.asideFolder()));
+    EXPECT_NE(unusable[damaged].keptAs, earlier);
+    EXPECT_EQ(contents(unusable[damaged].keptAs), copyOf("damaged").toFile().chopped(1));
+    EXPECT_EQ(contents(unusable[empty].keptAs), QByteArray());
+    EXPECT_EQ(contents(earlier), "set aside before");
+
+    // Named once: the next start finds only the copy left.
     RecoveryStore second(folder());
-    notes.clear();
-    const auto next = second.claimLeftCopy(notes);
-    ASSERT_TRUE(next);
-    EXPECT_EQ(next->copy, copyOf("older"));
-    EXPECT_EQ(contents(damaged), copyOf("damaged").toFile().chopped(1));
-    EXPECT_TRUE(QFile::exists(empty));
+    const auto next = second.claimLeftCopy();
+    ASSERT_TRUE(next.claim);
+    EXPECT_EQ(next.claim->copy, copyOf("older"));
+    EXPECT_TRUE(next.unusable.empty());
 }
 
 TEST_F(RecoveryStoreTest, AFolderThatCannotBeWrittenGivesTheReason)
@@ -219,8 +239,42 @@ TEST_F(RecoveryStoreTest, AFolderThatCannotBeWrittenGivesTheReason)
     RecoveryStore store(folder());
     const auto failure = store.keep(copyOf("typed"));
     ASSERT_TRUE(failure);
-    EXPECT_FALSE(failure->isEmpty());
+    EXPECT_TRUE(failure->startsWith(QDir::toNativeSeparators(folder()))) << failure->toStdString();
+    EXPECT_TRUE(failure->endsWith(": Permission denied")) << failure->toStdString();
     EXPECT_EQ(filesIn(folder()), QStringList());
-    QStringList notes;
-    EXPECT_FALSE(store.claimLeftCopy(notes));
+    EXPECT_FALSE(store.claimLeftCopy().claim);
+}
+
+TEST_F(RecoveryStoreTest, AFolderThatCannotBeMadeIsNamedWithWhatStandsInItsWay)
+{
+    struct Case {
+        const char* what;
+        QString folder;
+        std::function<void()> prepare;
+        QString says;
+    };
+    const QString file = dir.filePath("file");
+    const QString readOnly = dir.filePath("read-only");
+    const Case cases[] = {
+        {"a file in its place", file, [&] { put(file, "x"); },
+         "The folder " + QDir::toNativeSeparators(file) + " cannot be made: " + QDir::toNativeSeparators(file)
+             + " is a file, where a folder is needed."},
+        {"a file in the way above it", file + "/below/recovery", [&] { put(file, "x"); },
+         "The folder " + QDir::toNativeSeparators(file + "/below/recovery") + " cannot be made: "
+             + QDir::toNativeSeparators(file) + " is a file, where a folder is needed."},
+        {"a folder that cannot be written", readOnly + "/share/recovery", [&] { QDir().mkpath(readOnly); },
+         "The folder " + QDir::toNativeSeparators(readOnly + "/share/recovery") + " cannot be made in "
+             + QDir::toNativeSeparators(readOnly) + ": Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.prepare();
+        std::optional<ReadOnlyFolder> locked;
+        if (QFileInfo(readOnly).isDir())
+            locked.emplace(readOnly);
+        RecoveryStore store(c.folder);
+        EXPECT_EQ(store.keep(copyOf("typed")), c.says);
+        locked.reset();
+        QFile::remove(file);
+    }
 }

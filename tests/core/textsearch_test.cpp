@@ -14,10 +14,10 @@ void PrintTo(const Range& range, std::ostream* out)
 
 namespace {
 
-constexpr TextSearch::Options plain{};
-constexpr TextSearch::Options matchCase{.matchCase = true};
-constexpr TextSearch::Options wholeWord{.wholeWord = true};
-constexpr TextSearch::Options regex{.regularExpression = true};
+const TextSearch::Options plain{};
+const TextSearch::Options matchCase{.matchCase = true};
+const TextSearch::Options wholeWord{.wholeWord = true};
+const TextSearch::Options regex{.regularExpression = true};
 
 // Every match Find Next meets from the start of the text until it wraps.
 std::vector<Range> walkForwards(const TextSearch& search, const QString& text)
@@ -188,6 +188,12 @@ TEST(TextSearch, ReplacementsPutGroupsBack)
         {"a", plain, "\\0", "banana", "b\\0n\\0n\\0", 3},
         {"an", wholeWord, "AN", "an banana an", "AN banana AN", 2},
         {"(a)|(b)", regex, "[\\1\\2]", "ab", "[a][b]", 2},
+        // $1 to $9 as \1 to \9; $0, a group the pattern lacks and a dollar before anything else stay.
+        {"(\\w+)=(\\w+)", regex, "$2=$1 $0 $7 $x \\$1 $$1", "a=b", "b=a $0 $7 $x $1 $a", 1},
+        // \n is the page's line end, \t a tab; without the option both are what they are.
+        {"<BR>", regex, "\\n<BR>\\t", "a<BR>b", "a\r\n<BR>\tb", 1},
+        {"<BR>", {.regularExpression = true, .lineEnd = QStringLiteral("\n")}, "\\n", "a<BR>", "a\n", 1},
+        {"<BR>", plain, "\\n$1\\t", "a<BR>", "a\\n$1\\t", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
@@ -196,6 +202,21 @@ TEST(TextSearch, ReplacementsPutGroupsBack)
         EXPECT_EQ(replacements.size(), std::size_t(c.count));
         EXPECT_EQ(applied(text, replacements).toStdString(), c.result);
     }
+}
+
+TEST(TextSearch, CountsTheMatchFoundAmongAll)
+{
+    const QString text = QStringLiteral("<B>a</B> <b>b</b> <BR>");
+    const TextSearch search(QStringLiteral("<b>"), plain);
+    EXPECT_EQ(search.count(text, {0, 3}).number, 1);
+    EXPECT_EQ(search.count(text, {9, 12}).number, 2);
+    EXPECT_EQ(search.count(text, {9, 12}).total, 2);
+    // Whole words and regular expressions count by their own rules.
+    EXPECT_EQ(TextSearch(QStringLiteral("b"), wholeWord).count(text, {13, 14}).total, 5);
+    const TextSearch tags(QStringLiteral("</?b>"), regex);
+    EXPECT_EQ(tags.count(text, {13, 17}).number, 4);
+    EXPECT_EQ(tags.count(text, {13, 17}).total, 4);
+    EXPECT_EQ(TextSearch(QStringLiteral("x"), plain).count(text, {0, 0}).total, 0);
 }
 
 TEST(TextSearch, OnlyASelectionThatIsAMatchIsReplaced)

@@ -2,6 +2,7 @@
 #include "testfiles.h"
 #include "fulldisk.h"
 #include "pagefile.h"
+#include "recoverystore.h"
 #include "savertexts.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,25 @@ TEST_P(PageOnAFullDisk, ASaveThatDoesNotFitLeavesTheOldPageWholeAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(Faults, PageOnAFullDisk,
                          testing::Values(FullDisk::Kind::SmallFileSystem, FullDisk::Kind::FileSizeLimit),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
+
+// The recovery copy meets the same disk: its reason is the system's, with the file named, and the
+// copy kept before stays whole.
+TEST_P(PageOnAFullDisk, ARecoveryCopyThatDoesNotFitSaysWhyAndKeepsTheOneBefore)
+{
+    FullDisk disk(GetParam());
+    if (const auto why = disk.unavailable())
+        GTEST_SKIP() << why->toStdString();
+    RecoveryStore store(QDir(disk.folder()).filePath(QStringLiteral("recovery")));
+    const RecoveryCopy before{QString(), true, QStringLiteral("windows-1252"), "<P>before</P>", 0, 0};
+    ASSERT_EQ(store.keep(before), std::nullopt);
+    disk.fill();
+    const RecoveryCopy large{QString(), true, QStringLiteral("windows-1252"), QByteArray(PageFile::sizeLimit, 'n'), 0, 0};
+    const auto failure = store.keep(large);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->endsWith(": " + disk.reason())) << failure->toStdString();
+    EXPECT_TRUE(failure->contains(QDir::toNativeSeparators(store.copyPath()))) << failure->toStdString();
+    EXPECT_EQ(contents(store.copyPath()), before.toFile());
+}
 
 // A second program saves two large pages by turns and is killed at random moments.
 TEST(SaveKilled, LeavesTheOldPageOrTheNewOneWholeNeverAMixOrAPart)

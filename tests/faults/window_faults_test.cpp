@@ -116,11 +116,18 @@ public:
     // The one message the last command gave names the file and gives the system's reason.
     void expectReported(const char* what, const QString& file, const QString& reason)
     {
+        dropQuestions();
         ASSERT_EQ(person.messages.size(), 1u);
         const QString head = QString::fromLatin1(what).arg(QDir::toNativeSeparators(file));
         EXPECT_EQ(person.messages[0].text.toStdString(), (head + QStringLiteral("\n\n") + reason).toStdString());
         EXPECT_FALSE(person.messages[0].offersCancel);
         person.messages.clear();
+    }
+
+    // The questions before a command replaces the edits or another file, answered to go on.
+    void dropQuestions()
+    {
+        std::erase_if(person.messages, [](const MessageBox::Message& m) { return m.asksToSave || m.asksYesOrNo; });
     }
 
     ProgramFolder folder;
@@ -189,6 +196,7 @@ TEST(WindowFaults, APageChangedBetweenTheDialogAndTheReadIsReportedAndChangesNot
 
         e.person.whileTheDialogIsOpen = [&] { c.change(second); };
         e.person.answers.push_back(second);
+        e.person.saveAnswers.push_back(MessageBox::Answer::Alternative);
         e.form.CmdOpen->click();
         if (writer.joinable())
             writer.join();
@@ -196,8 +204,10 @@ TEST(WindowFaults, APageChangedBetweenTheDialogAndTheReadIsReportedAndChangesNot
         if (c.message.isEmpty()) {
             e.expectReported(notOpened, second, c.reason);
         } else {
+            e.dropQuestions();
             ASSERT_EQ(e.person.messages.size(), 1u);
             EXPECT_EQ(e.person.messages[0].text, c.message);
+            e.person.messages.clear();
         }
         EXPECT_EQ(e.window(), before);
         EXPECT_EQ(contents(e.preview()), previewBefore);
@@ -263,6 +273,10 @@ TEST(WindowFaults, AWritablePageInAReadOnlyFolderIsSavedByEverySaveCommand)
 
     e.form.Txthtml->replaceWholeText(QStringLiteral("<HTML>by Save As</HTML>"));
     e.saveAs(page);
+    // Replacing the page there was agreed to.
+    ASSERT_EQ(e.person.messages.size(), 1u);
+    EXPECT_TRUE(e.person.messages[0].asksYesOrNo);
+    e.dropQuestions();
     EXPECT_EQ(contents(page), QByteArray("<HTML>by Save As</HTML>\r\n"));
     EXPECT_EQ(e.form.windowTitle(), Caption::forPath(page));
 
@@ -302,7 +316,10 @@ TEST(WindowFaults, APageOpenedAndSavedThroughASymbolicLinkKeepsTheLink)
     EXPECT_TRUE(e.showsSoon(link));
     e.saveAs(otherLink);
 
-    EXPECT_TRUE(e.person.messages.empty());
+    // Only whether to replace the other page was asked.
+    ASSERT_EQ(e.person.messages.size(), 1u);
+    EXPECT_TRUE(e.person.messages[0].asksYesOrNo);
+    e.dropQuestions();
     EXPECT_EQ(QFile::symLinkTarget(link), target);
     EXPECT_EQ(QFile::symLinkTarget(otherLink), other);
     EXPECT_EQ(contents(target), QByteArray("<HTML>saved</HTML>"));
@@ -387,6 +404,7 @@ TEST(WindowFaults, NamesTooLongForTheSystemAreRefusedWithAMessageNeverCutShort)
         e.saveAs(path);
         e.expectReported(notSaved, path, systemReason(ENAMETOOLONG));
         e.person.answers.push_back(path);
+        e.person.saveAnswers.push_back(MessageBox::Answer::Alternative);
         e.form.CmdOpen->click();
         e.expectReported(notOpened, path, systemReason(ENAMETOOLONG));
         EXPECT_EQ(e.window(), before);

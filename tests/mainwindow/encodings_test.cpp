@@ -350,7 +350,10 @@ TEST_F(Encodings, EnterTypesTheLineEndThePageAlreadyUses)
         form.CmdSave->click();
         EXPECT_EQ(contents(page("enter.htm")), c.saved);
     }
-    EXPECT_TRUE(messages.empty());
+    // The new page is saved over the page of the case before, which is agreed to.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].asksYesOrNo);
+    EXPECT_TRUE(messages[0].text.endsWith(" already exists.\n\nDo you want to replace it?"));
 }
 
 TEST_F(Encodings, TheTableAndScriptWindowsWriteThePagesLineEnd)
@@ -448,7 +451,13 @@ TEST_F(Encodings, UndoNeverBringsAnotherDocumentBack)
     EXPECT_EQ(form.Txthtml->wholeText(), QStringLiteral("<P>first page\r\n")) << "undo works within a document";
     type(QStringLiteral("again "));
 
+    // The typing is not saved.
+    answer = MessageBox::Answer::Alternative;
     open(page("second.htm"));
+    answer = MessageBox::Answer::Ok;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].asksToSave);
+    messages.clear();
     for (int i = 0; i < 3; ++i)
         press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(form.Txthtml->wholeText(), QStringLiteral("<P>second page\r\n"));
@@ -581,6 +590,9 @@ TEST_F(Encodings, AnUntouchedPageIsSavedByteForByteAndOnlyANewPageGetsAFinalLine
     open(page("new.htm"));
     form.CmdSave->click();
     EXPECT_EQ(contents(page("new.htm")), newPage);
+    // Save As onto the copy of the page before was agreed to each time; nothing else was said.
+    EXPECT_EQ(std::erase_if(messages, [](const MessageBox::Message& m) { return m.asksYesOrNo; }),
+              std::size(pages) - 1);
     EXPECT_TRUE(messages.empty());
 }
 

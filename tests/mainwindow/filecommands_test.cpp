@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -143,18 +145,250 @@ public:
 
 }  // namespace
 
+// New and Open once replaced typed text without asking, and it was gone. A page with nothing
+// unsaved is still never asked about, so New after New puts the template back at once.
 TEST(FileCommands, NewAfterNewPutsTheTemplateBackWithoutAsking)
 {
     Editor e;
     e.form.show();
     e.form.CmdNew->click();
-    e.form.Txthtml->insertAtCaret(QStringLiteral("typed over"));
     e.form.CmdNew->click();
 
     EXPECT_EQ(e.window(), (Window{QStringLiteral("Ostrakite - Untitled"), PageTexts::newPage(), true,
                                   fileUrl(e.startPage())}));
     EXPECT_TRUE(e.person.asked.empty());
     EXPECT_TRUE(e.person.messages.empty());
+}
+
+TEST(FileCommands, UnsavedChangesAreAskedAboutBeforeNewOrOpenReplacesThem)
+{
+    enum Command { New, Open };
+    enum Page { Untitled, Named };
+    struct Case {
+        const char* what;
+        Command command;
+        Page page;
+        MessageBox::Answer::Button answer;
+        bool saveDialogCancelled = false;
+    };
+    const Case cases[] = {
+        {"New, Save to the page's file", New, Named, MessageBox::Answer::Ok},
+        {"New, Save through the dialog", New, Untitled, MessageBox::Answer::Ok},
+        {"New, Save, the dialog cancelled", New, Untitled, MessageBox::Answer::Ok, true},
+        {"New, Don't Save", New, Named, MessageBox::Answer::Alternative},
+        {"New, Cancel", New, Named, MessageBox::Answer::Cancel},
+        {"Open, Save to the page's file", Open, Named, MessageBox::Answer::Ok},
+        {"Open, Save through the dialog", Open, Untitled, MessageBox::Answer::Ok},
+        {"Open, Don't Save", Open, Untitled, MessageBox::Answer::Alternative},
+        {"Open, Cancel", Open, Untitled, MessageBox::Answer::Cancel},
+    };
+    const QByteArray named = "<HTML>named</HTML>\r\n";
+    const QByteArray other = "<HTML>other</HTML>\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Editor e;
+        e.form.show();
+        put(e.page("named.htm"), named);
+        put(e.page("other.htm"), other);
+        if (c.page == Named)
+            e.open(e.page("named.htm"));
+        else
+            e.form.CmdNew->click();
+        e.form.Txthtml->setFocus();
+        QTest::keyClicks(e.form.Txthtml, QStringLiteral("typed"));
+        const QString typed = e.form.Txthtml->wholeText();
+        const Window before = e.window();
+
+        const bool saves = c.answer == MessageBox::Answer::Ok;
+        const bool goesOn = c.answer == MessageBox::Answer::Alternative || (saves && !c.saveDialogCancelled);
+        e.person.saveAnswers.push_back(c.answer);
+        if (saves && c.page == Untitled)
+            e.person.answers.push_back(c.saveDialogCancelled ? std::nullopt : std::optional(e.page("saved.htm")));
+        if (c.command == Open && goesOn)
+            e.person.answers.push_back(e.page("other.htm"));
+        if (c.command == New)
+            e.form.CmdNew->click();
+        else
+            e.form.CmdOpen->click();
+
+        ASSERT_EQ(e.person.messages.size(), 1u);
+        EXPECT_EQ(e.person.messages[0].text,
+                  "Save changes to " + (c.page == Named ? QDir::toNativeSeparators(e.page("named.htm"))
+                                                        : QStringLiteral("Untitled")) + "?");
+        EXPECT_TRUE(e.person.messages[0].asksToSave);
+        // What was typed is in a file when it was saved, and nowhere else is anything written.
+        std::map<QString, QByteArray> files{{"named.htm", named}, {"other.htm", other}};
+        if (saves && !c.saveDialogCancelled)
+            files[c.page == Named ? "named.htm" : "saved.htm"] = typed.toLatin1() + (c.page == Named ? "" : "\r\n");
+        EXPECT_EQ(e.pageFiles(), files);
+        if (!goesOn) {
+            EXPECT_EQ(e.window(), before);
+            continue;
+        }
+        if (c.command == New)
+            EXPECT_EQ(e.form.Txthtml->wholeText(), PageTexts::newPage());
+        else
+            EXPECT_EQ(e.form.Txthtml->wholeText(), QString::fromLatin1(other));
+        EXPECT_EQ(e.form.windowTitle(), c.command == New ? QStringLiteral("Ostrakite - Untitled")
+                                                         : "Ostrakite - " + e.page("other.htm"));
+    }
+}
+
+TEST(FileCommands, APageWithNothingUnsavedIsNeverAskedAbout)
+{
+    const std::pair<const char*, std::function<void(Editor&)>> pages[] = {
+        {"the template", [](Editor& e) { e.form.CmdNew->click(); }},
+        {"an opened page", [](Editor& e) { e.open(e.page("named.htm")); }},
+        {"the typing undone", [](Editor& e) {
+             e.open(e.page("named.htm"));
+             e.form.Txthtml->setFocus();
+             QTest::keyClicks(e.form.Txthtml, QStringLiteral("typed"));
+             while (e.form.Txthtml->isUndoAvailable())
+                 e.form.Txthtml->undo();
+         }},
+        {"saved after typing", [](Editor& e) {
+             e.form.CmdNew->click();
+             e.form.Txthtml->insertAtCaret(QStringLiteral("typed"));
+             e.person.answers.push_back(e.page("saved.htm"));
+             e.form.CmdSave->click();
+         }},
+        {"nothing yet", [](Editor&) {}},
+    };
+    for (const auto& [what, prepare] : pages) {
+        SCOPED_TRACE(what);
+        Editor e;
+        put(e.page("named.htm"), "<HTML>named</HTML>");
+        prepare(e);
+        e.form.CmdNew->click();
+        e.person.answers.push_back(e.page("named.htm"));
+        e.form.CmdOpen->click();
+        EXPECT_TRUE(e.person.messages.empty()) << e.person.messages.front().text.toStdString();
+        EXPECT_EQ(e.form.Txthtml->wholeText(), QStringLiteral("<HTML>named</HTML>"));
+    }
+}
+
+// The save dialog once replaced another page without a word.
+TEST(FileCommands, ASaveOntoAnotherExistingFileAsksBeforeReplacingIt)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Editor&)> command;
+        bool yes;
+        bool newPage = false;  // a page New made, which gets its final line end; the opened one does not
+    };
+    const Case cases[] = {
+        {"Save As, Yes", [](Editor& e) { e.form.CmdSaveAs->click(); }, true},
+        {"Save As, No", [](Editor& e) { e.form.CmdSaveAs->click(); }, false},
+        {"Save of an untitled page, No", [](Editor& e) {
+             e.person.saveAnswers.push_back(MessageBox::Answer::Alternative);
+             e.form.CmdNew->click();
+             e.form.Txthtml->insertAtCaret(QStringLiteral("typed"));
+             e.form.CmdSave->click();
+         }, false},
+        {"View Below and Save File of an untitled page, Yes", [](Editor& e) {
+             e.person.saveAnswers.push_back(MessageBox::Answer::Alternative);
+             e.form.CmdNew->click();
+             e.form.Cmdviewsave->click();
+         }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Editor e;
+        put(e.page("named.htm"), "<HTML>named</HTML>");
+        put(e.page("other.htm"), "<HTML>other</HTML>");
+        e.open(e.page("named.htm"));
+        e.form.Txthtml->replaceWholeText(QStringLiteral("<HTML>changed</HTML>"));
+        e.person.okToQuestions = c.yes;
+        e.person.answers.push_back(e.page("other.htm"));
+        c.command(e);
+
+        const auto question = std::find_if(e.person.messages.begin(), e.person.messages.end(),
+                                           [](const MessageBox::Message& m) { return m.asksYesOrNo; });
+        ASSERT_NE(question, e.person.messages.end());
+        EXPECT_EQ(question->text,
+                  QDir::toNativeSeparators(e.page("other.htm")) + " already exists.\n\nDo you want to replace it?");
+        EXPECT_TRUE(question->cancelIsDefault);
+        EXPECT_EQ(contents(e.page("named.htm")), QByteArray("<HTML>named</HTML>"));
+        if (c.yes) {
+            EXPECT_EQ(contents(e.page("other.htm")), e.form.Txthtml->wholeText().toLatin1() + (c.newPage ? "\r\n" : ""));
+            EXPECT_EQ(e.form.windowTitle(), "Ostrakite - " + e.page("other.htm"));
+        } else {
+            EXPECT_EQ(contents(e.page("other.htm")), QByteArray("<HTML>other</HTML>"));
+            EXPECT_NE(e.form.windowTitle(), "Ostrakite - " + e.page("other.htm"));
+        }
+    }
+
+    // The page's own file is saved over without a question, by Save and by Save As alike.
+    Editor e;
+    put(e.page("named.htm"), "<HTML>named</HTML>");
+    e.open(e.page("named.htm"));
+    e.form.Txthtml->replaceWholeText(QStringLiteral("<HTML>changed</HTML>"));
+    e.form.CmdSave->click();
+    e.person.answers.push_back(e.page("named.htm"));
+    e.form.CmdSaveAs->click();
+    EXPECT_TRUE(e.person.messages.empty());
+    EXPECT_EQ(contents(e.page("named.htm")), QByteArray("<HTML>changed</HTML>"));
+}
+
+// Save once wrote over what another program had written since the page was opened.
+TEST(FileCommands, SaveAsksBeforeWritingOverAFileChangedOnDisk)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> change;
+        bool asked;
+        bool overwrite;
+    };
+    const auto sameSizeAndTime = [](const QString& path) {
+        const QDateTime time = QFileInfo(path).lastModified();
+        put(path, "<HTML>NAMED</HTML>");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    };
+    const Case cases[] = {
+        {"unchanged", [](const QString&) {}, false, false},
+        {"longer, Cancel", [](const QString& path) { put(path, "<HTML>named and more</HTML>"); }, true, false},
+        {"longer, Overwrite", [](const QString& path) { put(path, "<HTML>named and more</HTML>"); }, true, true},
+        {"other bytes of the same size and time, Cancel", sameSizeAndTime, true, false},
+        {"the same bytes at another time, Overwrite", [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+         }, true, true},
+        {"removed", [](const QString& path) { QFile::remove(path); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Editor e;
+        const QString path = e.page("named.htm");
+        put(path, "<HTML>named</HTML>");
+        e.open(path);
+        e.form.Txthtml->replaceWholeText(QStringLiteral("<HTML>edited</HTML>"));
+        c.change(path);
+        const QByteArray onDisk = contents(path);
+        e.person.okToQuestions = c.overwrite;
+        e.form.CmdSave->click();
+
+        ASSERT_EQ(e.person.messages.size(), c.asked ? 1u : 0u);
+        const bool written = !c.asked || c.overwrite;
+        EXPECT_EQ(contents(path), written ? QByteArray("<HTML>edited</HTML>") : onDisk);
+        if (!c.asked)
+            continue;
+        const MessageBox::Message& question = e.person.messages[0];
+        EXPECT_EQ(question.text, QDir::toNativeSeparators(path)
+                                     + " was changed by another program since Ostrakite opened or saved it.\n\n"
+                                       "Overwrite it with the page as Ostrakite shows it, or Cancel to leave it as "
+                                       "it is?");
+        EXPECT_EQ(question.okCaption, QStringLiteral("Overwrite"));
+        EXPECT_TRUE(question.offersCancel && question.cancelIsDefault);
+        // Once written, the file is the page's again: the next Save asks nothing.
+        if (written) {
+            e.form.Txthtml->insertAtCaret(QStringLiteral("x"));
+            e.form.Cmdviewsave->click();
+            EXPECT_EQ(e.person.messages.size(), 1u);
+        }
+    }
 }
 
 TEST(FileCommands, NewAfterAPageWithALongLineScrollsNoWiderThanTheTemplate)
@@ -247,6 +481,7 @@ TEST(FileCommands, SaveAsAsksEvenForANamedPageAndItsCancelChangesNothing)
     ASSERT_EQ(e.person.asked.size(), 2u);
     EXPECT_EQ(e.person.asked[1].mode, FileDialog::Mode::Save);
     EXPECT_EQ(e.person.asked[1].fileName, QString());  // not the page's name
+    EXPECT_EQ(e.person.asked[1].folder, QFileInfo(e.page("named.htm")).absolutePath());
     EXPECT_EQ(e.window(), before);
     EXPECT_EQ(e.pageFiles(), filesBefore);
 
@@ -342,6 +577,14 @@ TEST(FileCommands, TheRealDialogStartsOpenOnTheLastNameAndEverySaveOnNone)
     EXPECT_EQ(person.fileDialogSeen->selected, QStringList{other});
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - ") + other);
 
+    // Save As starts in the folder of the page, not in the program's working folder.
+    ASSERT_NE(QDir::currentPath(), pages.path());
+    person.willAnswerTheFileDialog(std::nullopt);
+    form.CmdSaveAs->click();
+    ASSERT_TRUE(person.fileDialogSeen);
+    EXPECT_EQ(person.fileDialogSeen->typedName, QString());
+    EXPECT_EQ(person.fileDialogSeen->folder, QDir(pages.path()).absolutePath());
+
     // Every save dialog starts with no name, whatever was opened last.
     form.CmdNew->click();
     for (QPushButton* save : {form.CmdSave, form.CmdSaveAs, form.Cmdviewsave}) {
@@ -371,6 +614,7 @@ TEST(FileCommands, APageOverTheSizeLimitIsRefusedWithAMessage)
 
     ASSERT_EQ(e.person.messages.size(), 1u);
     EXPECT_EQ(e.person.messages[0].text, QStringLiteral("The file is too large to open."));
+    EXPECT_EQ(e.person.messages[0].informative, QStringLiteral("Ostrakite opens pages of at most 50000 bytes."));
     EXPECT_FALSE(e.person.messages[0].offersCancel);
     EXPECT_EQ(e.window(), before);
     EXPECT_EQ(contents(e.preview()), previewBefore);
@@ -612,6 +856,9 @@ TEST(FileCommands, EveryFileSystemFailureIsReportedAndChangesNothing)
 
         if (!chosen.isEmpty())
             e.person.answers.push_back(chosen);
+        // The edits are not saved first; replacing a file there is agreed to.
+        if (c.command == Open)
+            e.person.saveAnswers.push_back(MessageBox::Answer::Alternative);
         switch (c.command) {
         case Open: e.form.CmdOpen->click(); break;
         case SaveAs: e.form.CmdSaveAs->click(); break;
@@ -621,6 +868,7 @@ TEST(FileCommands, EveryFileSystemFailureIsReportedAndChangesNothing)
         }
 
         const QString file = c.failsOnThePreview ? e.preview() : chosen.isEmpty() ? e.page("named.htm") : chosen;
+        std::erase_if(e.person.messages, [](const MessageBox::Message& m) { return m.asksToSave || m.asksYesOrNo; });
         ASSERT_EQ(e.person.messages.size(), 1u);
         const QString text = e.person.messages[0].text;
         const QString head = QString::fromLatin1(c.message).arg(QDir::toNativeSeparators(file));

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolTip>
 
@@ -165,12 +166,13 @@ TEST_F(FindTest, EachOptionFindsItsMatchesInOrderAndSaysWhenTheSearchComesRound)
         lookFor(find, QString::fromUtf8(c.pattern), c.options);
         form.Txthtml->selectRange({0, 0});
         qsizetype last = -1;
-        for (const char* match : c.matches) {
+        const auto place = [&](std::size_t number) { return QStringLiteral("%1 of %2").arg(number).arg(c.matches.size()); };
+        for (std::size_t number = 1; number <= c.matches.size(); ++number) {
             QTest::keyClick(find->TxtFind, Qt::Key_Return);
-            EXPECT_EQ(selected(form.Txthtml), QString::fromUtf8(match));
+            EXPECT_EQ(selected(form.Txthtml), QString::fromUtf8(c.matches[number - 1]));
             EXPECT_GT(form.Txthtml->selectedRange().start, last) << "found in the order of the page";
             last = form.Txthtml->selectedRange().start;
-            EXPECT_EQ(find->lblStatus->text(), QString());
+            EXPECT_EQ(find->lblStatus->text(), place(number));
         }
         QTest::keyClick(find->TxtFind, Qt::Key_Return);
         if (c.matches.empty()) {
@@ -178,7 +180,7 @@ TEST_F(FindTest, EachOptionFindsItsMatchesInOrderAndSaysWhenTheSearchComesRound)
             EXPECT_EQ(selected(form.Txthtml), QString());
         } else {
             EXPECT_EQ(selected(form.Txthtml), QString::fromUtf8(c.matches.front()));
-            EXPECT_EQ(find->lblStatus->text(), QStringLiteral("Passed the end; found again from the start."));
+            EXPECT_EQ(find->lblStatus->text(), place(1) + QStringLiteral("\nPassed the end; found again from the start."));
         }
         // Finding leaves the focus in the window.
         EXPECT_EQ(QApplication::focusWidget()->window(), find);
@@ -194,11 +196,12 @@ TEST_F(FindTest, FindPreviousGoesBackAndComesRoundFromTheEnd)
     for (const char* match : {"BOLD", "bold", "bold", "Bold"}) {
         click(find->CmdFindPrevious);
         EXPECT_EQ(selected(form.Txthtml), QString::fromLatin1(match));
-        EXPECT_EQ(find->lblStatus->text(), QString());
+        EXPECT_TRUE(find->lblStatus->text().endsWith(QStringLiteral(" of 4")));
     }
+    EXPECT_EQ(find->lblStatus->text(), QStringLiteral("1 of 4"));
     click(find->CmdFindPrevious);
     EXPECT_EQ(selected(form.Txthtml), QStringLiteral("BOLD"));
-    EXPECT_EQ(find->lblStatus->text(), QStringLiteral("Passed the start; found again from the end."));
+    EXPECT_EQ(find->lblStatus->text(), QStringLiteral("4 of 4\nPassed the start; found again from the end."));
     // F3 and Shift+F3 work in the window too.
     press(Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(form.Txthtml->selectedRange().start, page.indexOf(QStringLiteral("bolder")));
@@ -261,6 +264,10 @@ TEST_F(FindTest, ReplaceChangesTheSelectedMatchAndShowsTheNext)
     click(find->CmdReplace);
     EXPECT_TRUE(form.Txthtml->wholeText().contains(QStringLiteral("<A HREF=\"one.html\">one</A> <A HREF=\"two.htm\">")));
     EXPECT_EQ(selected(form.Txthtml), QStringLiteral("HREF=\"two.htm\""));
+    // $1 puts a group back as \1 does, \n writes the page's line end and \t a tab.
+    replaceWith(find, QStringLiteral("\\n\\tHREF=\"$1.html\""));
+    click(find->CmdReplace);
+    EXPECT_TRUE(form.Txthtml->wholeText().contains(QStringLiteral("one</A> <A \r\n\tHREF=\"two.html\">two</A>")));
 }
 
 TEST_F(FindTest, ReplaceAllIsOneUndoStepAndSaysHowManyItReplaced)
@@ -291,6 +298,11 @@ TEST_F(FindTest, ReplaceAllIsOneUndoStepAndSaysHowManyItReplaced)
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(form.Txthtml->wholeText(), page);
     press(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(form.Txthtml->wholeText(), replaced);
+    // Ctrl+Shift+Z redoes too.
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(form.Txthtml->wholeText(), page);
+    press(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(form.Txthtml->wholeText(), replaced);
 }
 
@@ -464,4 +476,26 @@ TEST_F(FindTest, TheWindowIsLaidOutInTwipsAndSaysWhichRegularExpressionsItTakes)
                                   "CmdFindPrevious", "CmdReplace", "CmdReplaceAll", "CmdClose"}));
     EXPECT_TRUE(find->ChkRegExp->toolTip().contains(QStringLiteral("Perl-compatible")));
     EXPECT_TRUE(find->ChkRegExp->toolTip().contains(QStringLiteral("\\1")));
+    EXPECT_TRUE(find->ChkRegExp->toolTip().contains(QStringLiteral("$1")));
+}
+
+TEST_F(FindTest, TheWindowStandsClearOfTheCodeBox)
+{
+    const QRect boxArea(form.Txthtml->mapToGlobal(QPoint(0, 0)), form.Txthtml->size());
+    frmFind* find = openFind();
+    ASSERT_TRUE(windowExposed(find));
+    EXPECT_FALSE(find->frameGeometry().intersects(boxArea));
+    EXPECT_TRUE(find->screen()->availableGeometry().contains(find->frameGeometry()));
+    // Moved over the box and opened again, it stands clear once more; moved elsewhere, it stays.
+    click(find->CmdClose);
+    find->move(boxArea.topLeft());
+    focus(form.Txthtml);
+    openFind();
+    EXPECT_FALSE(find->frameGeometry().intersects(boxArea));
+    click(find->CmdClose);
+    const QPoint elsewhere = find->screen()->availableGeometry().bottomRight() - QPoint(find->frameGeometry().width(), find->frameGeometry().height());
+    find->move(elsewhere);
+    focus(form.Txthtml);
+    openFind();
+    EXPECT_EQ(find->pos(), elsewhere);
 }

@@ -39,7 +39,8 @@ const ButtonKey buttonKeys[] = {
     {"CmdSaveAs", QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S), "Save As (Ctrl+Shift+S)"},
     {"CmdOpen", QKeyCombination(Qt::ControlModifier, Qt::Key_O), "Open (Ctrl+O)"},
     {"cmdviewnosave", QKeyCombination(Qt::Key_F5),
-     "View Below Without Saving Changes (F5)\nF7 in the code box checks the page: what is wrong, at its line."},
+     "View Below Without Saving Changes (F5)\nF7 in the code box checks the page: what is wrong, at its line.\n"
+     "Ctrl+F5 turns live preview on and off: the pane follows the typing."},
     {"Cmdviewsave", QKeyCombination(Qt::ShiftModifier, Qt::Key_F5),
      "View Below and Save File (Shift+F5)\nF7 in the code box checks the page: what is wrong, at its line."},
     {"CmdTutorial", QKeyCombination(Qt::Key_F1), "Tutorial (F1)"},
@@ -138,6 +139,9 @@ TEST_F(Keys, EachKeyClicksItsButtonWhereverTheFocusIs)
                                button == QLatin1String("Cmdviewsave");
             if (opens || saves)
                 person.answers.push_back(std::nullopt);
+            // Open asks first about the round's page, which is not saved, and goes on without it.
+            if (opens)
+                person.saveAnswers.push_back(MessageBox::Answer::Alternative);
 
             press(buttonKey.key);
 
@@ -157,7 +161,9 @@ TEST_F(Keys, EachKeyClicksItsButtonWhereverTheFocusIs)
             }
             EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - Untitled"));
             EXPECT_EQ(form.Txthtml->wholeText(), code);
-            EXPECT_TRUE(person.messages.empty());
+            EXPECT_EQ(person.messages.size(), opens ? 1u : 0u);
+            EXPECT_TRUE(person.saveAnswers.empty());
+            person.messages.clear();
             // A key moves the focus no more than the button's handler does.
             EXPECT_EQ(QApplication::focusWidget(), target);
         }

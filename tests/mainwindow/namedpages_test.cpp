@@ -238,3 +238,46 @@ TEST_F(ShownWindow, AFileDroppedOnTheTableDialogIsNoPageForTheMainWindow)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite"));
     EXPECT_TRUE(person.messages.empty());
 }
+
+// A drop once replaced typed text without asking.
+TEST_F(ShownWindow, APageDroppedOverUnsavedChangesIsOpenedOnlyAsThePersonSays)
+{
+    struct Case {
+        const char* what;
+        MessageBox::Answer::Button answer;
+        bool opened;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Save", MessageBox::Answer::Ok, true, true},
+        {"Don't Save", MessageBox::Answer::Alternative, true, false},
+        {"Cancel", MessageBox::Answer::Cancel, false, false},
+    };
+    const QString page = pages.page(QStringLiteral("page.htm"), firstPage);
+    const QString saved = QDir(pages.path()).filePath(QStringLiteral("saved.htm"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(saved);
+        person.messages.clear();
+        if (!form.document().isSaved(form.Txthtml->wholeText()))
+            person.saveAnswers.push_back(MessageBox::Answer::Alternative);
+        form.CmdNew->click();
+        form.Txthtml->insertAtCaret(QStringLiteral("typed"));
+        const QString typed = form.Txthtml->wholeText();
+        person.saveAnswers.push_back(c.answer);
+        if (c.saved)
+            person.answers.push_back(saved);
+
+        const std::unique_ptr<QMimeData> dragged(filesDragged({page}));
+        EXPECT_TRUE(dropOn(form.Txthtml->viewport(), dragged.get()));
+        ASSERT_FALSE(person.messages.empty());
+        EXPECT_EQ(person.messages.back().text, QStringLiteral("Save changes to Untitled?"));
+        EXPECT_EQ(QFile::exists(saved), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(contents(saved), typed.toLatin1() + "\r\n");
+        }
+        EXPECT_EQ(form.Txthtml->wholeText(), c.opened ? Cp1252Codec::decode(firstPage) : typed);
+        EXPECT_EQ(form.windowTitle(), c.opened ? "Ostrakite - " + page : QStringLiteral("Ostrakite - Untitled"));
+        EXPECT_TRUE(person.saveAnswers.empty());
+    }
+}

@@ -191,12 +191,16 @@ TEST_F(PreviewPlace, OpenNewTheStartPageAndTheTutorialShowTheirPageFromTheTop)
     // and again after a second New, when the caption reads the same but the document is another.
     for (const char* title : {"New", "Newer"}) {
         ASSERT_TRUE(editor.scrollTo(2000));
+        // The page of the round before is not saved.
+        if (!editor.form.document().isSaved(editor.form.Txthtml->wholeText()))
+            editor.person.saveAnswers.push_back(MessageBox::Answer::Alternative);
         editor.form.CmdNew->click();
         editor.form.Txthtml->replaceWholeText(QString::fromLatin1(longPage(400, title)));
         ASSERT_TRUE(editor.clickAndWait(editor.form.cmdviewnosave));
         pause(300);
         EXPECT_EQ(editor.scrolled(), 0) << title;
     }
+    std::erase_if(editor.person.messages, [](const MessageBox::Message& m) { return m.asksToSave; });
 
     ASSERT_TRUE(editor.clickAndWait(editor.form.CmdTutorial));
     ASSERT_TRUE(editor.scrollTo(300));

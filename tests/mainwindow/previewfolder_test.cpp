@@ -86,8 +86,11 @@ TEST_F(InstalledProgram, PreviewCommandsWriteTheCopyIntoTheDataFolderAndThePaneS
          "\r\n"},
         {"Open",
          [](Form1& form, ScriptedPerson& person, const QString& pagePath) {
+             // The page the case before typed is not saved.
+             person.saveAnswers.push_back(MessageBox::Answer::Alternative);
              person.answers.push_back(pagePath);
              form.CmdOpen->click();
+             std::erase_if(person.messages, [](const MessageBox::Message& m) { return m.asksToSave; });
          },
          ""},
     };

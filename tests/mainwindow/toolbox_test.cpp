@@ -119,7 +119,9 @@ TEST_F(ToolboxTest, HeadingUsesTheLevelLastChosenFromTheList)
     click("CmdHtag");
     EXPECT_EQ(form.Txthtml->wholeText(), QStringLiteral("<H4></H4><H4></H4>"));
 
-    // New keeps the level.
+    // New keeps the level. The box is emptied first, as it was before any New, so that New has
+    // nothing unsaved to ask about.
+    form.Txthtml->replaceWholeText(QString());
     click("CmdNew");
     form.Txthtml->replaceWholeText(QString());
     click("CmdHtag");

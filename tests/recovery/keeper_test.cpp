@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -94,11 +95,19 @@ TEST(RecoveryKeeper, KeepsTheUnsavedTextUntilTheDocumentIsSettledAgain)
              e.person.answers.push_back(e.saved());
              e.form.Cmdviewsave->click();
          }, true},
-        {"Open", [](Editor& e) {
+        {"Open, not saving the changes", [](Editor& e) {
+             e.person.saveAnswers.push_back(MessageBox::Answer::Alternative);
              e.person.answers.push_back(e.pages.page("other.htm", "<HTML>\r\n</HTML>"));
              e.form.CmdOpen->click();
          }, true},
-        {"New", [](Editor& e) { e.form.CmdNew->click(); }, true},
+        {"New, not saving the changes", [](Editor& e) {
+             e.person.saveAnswers.push_back(MessageBox::Answer::Alternative);
+             e.form.CmdNew->click();
+         }, true},
+        {"New, cancelled", [](Editor& e) {
+             e.person.saveAnswers.push_back(MessageBox::Answer::Cancel);
+             e.form.CmdNew->click();
+         }, false},
         {"the typing undone", [](Editor& e) {
              while (e.form.Txthtml->wholeText() != PageTexts::newPage() && e.form.Txthtml->isUndoAvailable())
                  e.form.Txthtml->undo();
@@ -121,7 +130,8 @@ TEST(RecoveryKeeper, KeepsTheUnsavedTextUntilTheDocumentIsSettledAgain)
         ASSERT_TRUE(e.stored());
         ASSERT_EQ(e.copies().size(), 1u);
         EXPECT_EQ(e.copies()[0].text, e.form.Txthtml->wholeUtf8());
-        EXPECT_EQ(e.copies()[0].caption, QStringLiteral("Ostrakite - Untitled"));
+        EXPECT_EQ(e.copies()[0].path, QString());
+        EXPECT_TRUE(e.copies()[0].isNew);
 
         c.act(e);
         if (c.copyRemoved) {
@@ -152,7 +162,8 @@ TEST(RecoveryKeeper, TheCopyHoldsTheCaptionTheCaretAndTheFirstLineShown)
     const CodeBox::Place place = e.form.Txthtml->place();
     ASSERT_EQ(e.copies().size(), 1u);
     const RecoveryCopy copy = e.copies()[0];
-    EXPECT_EQ(copy.caption, QStringLiteral("Ostrakite - ") + path);
+    EXPECT_EQ(copy.path, path);
+    EXPECT_FALSE(copy.isNew);
     EXPECT_EQ(copy.text, e.form.Txthtml->wholeUtf8());
     EXPECT_TRUE(copy.text.contains("<P>line 200 caf\xC3\xA9 \xE2\x82\xAC</P>"));
     EXPECT_EQ(copy.caret, place.caret);
@@ -188,9 +199,12 @@ TEST(RecoveryKeeper, ADataFolderThatCannotBeWrittenIsSaidOnceAndTheWindowWorksAs
         e.type(QStringLiteral("x"));
         ASSERT_TRUE(waitFor([&] { return !e.person.messages.empty(); }, 10000));
         ASSERT_EQ(e.person.messages.size(), 1u);
-        EXPECT_TRUE(e.person.messages[0].text.startsWith(
-            "Unsaved changes cannot be kept in " + QDir::toNativeSeparators(RecoveryStore::userFolder())))
-            << e.person.messages[0].text.toStdString();
+        // The reason names the folder that lets none be made in it, not a file that is missing.
+        EXPECT_EQ(e.person.messages[0].text,
+                  "Unsaved changes cannot be kept in " + QDir::toNativeSeparators(RecoveryStore::userFolder())
+                      + ", so they are lost if Ostrakite ends before they are saved.\n\nThe folder "
+                      + QDir::toNativeSeparators(RecoveryStore::userFolder()) + " cannot be made in "
+                      + QDir::toNativeSeparators(dataHome.path()) + ": Permission denied");
         EXPECT_FALSE(e.person.messages[0].offersCancel || e.person.messages[0].asksYesOrNo);
 
         // Every later write fails too, and says nothing more.
@@ -205,4 +219,92 @@ TEST(RecoveryKeeper, ADataFolderThatCannotBeWrittenIsSaidOnceAndTheWindowWorksAs
         EXPECT_EQ(e.person.messages.size(), 1u);
     }
     qputenv("XDG_DATA_HOME", savedDataHome);
+}
+
+// Exit and the close box once ended at once even when the copy could not be written, and the
+// typed text was lost.
+TEST(RecoveryKeeper, WhenTheCopyCannotBeWrittenExitAndTheCloseBoxAskToSave)
+{
+    struct Case {
+        const char* what;
+        bool exitButton;
+        MessageBox::Answer::Button answer;
+        std::optional<QString> saveAs;  // the name chosen in the save dialog
+        bool ends;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"Exit, Save", true, MessageBox::Answer::Ok, "saved.htm", true, true},
+        {"close box, Save", false, MessageBox::Answer::Ok, "saved.htm", true, true},
+        {"Exit, Save, dialog cancelled", true, MessageBox::Answer::Ok, std::nullopt, false, false},
+        {"Exit, Don't Save", true, MessageBox::Answer::Alternative, std::nullopt, true, false},
+        {"close box, Cancel", false, MessageBox::Answer::Cancel, std::nullopt, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dataHome;
+        const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+        {
+            // A file where a folder above the recovery folder would be made.
+            const QString inTheWay = QFileInfo(RecoveryStore::userFolder()).path();
+            QDir().mkpath(QFileInfo(inTheWay).path());
+            put(inTheWay, "in the way");
+            Editor e;
+            e.form.Recovery->setDelay(1h);
+            e.type(QStringLiteral("typed"));
+            e.person.saveAnswers.push_back(c.answer);
+            if (c.answer == MessageBox::Answer::Ok)
+                e.person.answers.push_back(c.saveAs ? std::optional(e.saved()) : std::nullopt);
+            if (c.exitButton)
+                e.form.Cmdexit->click();
+            else
+                e.form.close();
+            const auto asked = std::find_if(e.person.messages.begin(), e.person.messages.end(),
+                                            [](const MessageBox::Message& m) { return m.asksToSave; });
+            ASSERT_NE(asked, e.person.messages.end());
+            EXPECT_EQ(asked->text, QStringLiteral("Save changes to Untitled?"));
+            EXPECT_TRUE(e.person.saveAnswers.empty());
+            EXPECT_EQ(e.form.isVisible(), !c.ends);
+            EXPECT_EQ(QFile::exists(e.saved()), c.saved);
+            if (c.saved) {
+                EXPECT_EQ(contents(e.saved()), e.form.Txthtml->wholeUtf8() + "\r\n");
+            }
+            EXPECT_TRUE(copiesIn(RecoveryStore::userFolder()).empty());
+        }
+        qputenv("XDG_DATA_HOME", savedDataHome);
+    }
+}
+
+TEST(RecoveryKeeper, WhenTheCopyIsWrittenExitAsksNothing)
+{
+    Editor e;
+    e.form.Recovery->setDelay(1h);
+    e.type(QStringLiteral("typed"));
+    e.form.Cmdexit->click();
+    EXPECT_TRUE(e.person.messages.empty());
+    EXPECT_FALSE(e.form.isVisible());
+    ASSERT_EQ(e.copies().size(), 1u);
+}
+
+// A copy that stayed after a save was once offered again at the next start without a word.
+TEST(RecoveryKeeper, ACopyThatCannotBeRemovedAfterASaveIsSaid)
+{
+    Editor e;
+    e.type(QStringLiteral("x"));
+    ASSERT_TRUE(e.stored());
+    ASSERT_EQ(e.copies().size(), 1u);
+    {
+        ReadOnlyFolder readOnly(RecoveryStore::userFolder());
+        e.person.answers.push_back(e.saved());
+        e.form.CmdSave->click();
+        ASSERT_TRUE(waitFor([&] { return !e.person.messages.empty(); }, 10000));
+        ASSERT_EQ(e.person.messages.size(), 1u);
+        EXPECT_TRUE(e.person.messages[0].text.startsWith(
+            "The recovery copy of changes that are now saved could not be removed, so the next start may offer "
+            "them back.\n\n"))
+            << e.person.messages[0].text.toStdString();
+        EXPECT_TRUE(e.person.messages[0].text.endsWith(": Permission denied"));
+    }
+    EXPECT_EQ(contents(e.saved()), e.form.Txthtml->wholeUtf8() + "\r\n");
 }

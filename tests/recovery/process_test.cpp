@@ -191,7 +191,9 @@ TEST_F(RealProgram, NoSetsTheCopyAsideAndTheNextStartAsksNothing)
         EXPECT_EQ(declined.next("visible"), "0");
         EXPECT_TRUE(declined.endsWell());
     }
-    EXPECT_EQ(contents(QDir(recoveryFolder()).filePath("set-aside")), left.toFile());
+    const QDir aside(QDir(recoveryFolder()).filePath("aside"));
+    ASSERT_EQ(aside.entryList(QDir::Files).size(), 1);
+    EXPECT_EQ(contents(aside.filePath(aside.entryList(QDir::Files)[0])), left.toFile());
     Program next({"no-question", "say done", "exit"});
     EXPECT_TRUE(next.next("done"));
     EXPECT_TRUE(next.endsWell());
@@ -225,7 +227,8 @@ TEST_F(RealProgram, EveryWayOutEndsAtOnceAndKeepsTheTextTypedJustBefore)
         const auto copies = copiesIn(recoveryFolder());
         ASSERT_EQ(copies.size(), 1u);
         EXPECT_TRUE(copies[0].text.startsWith(typed));
-        EXPECT_EQ(copies[0].caption, QStringLiteral("Ostrakite - Untitled"));
+        EXPECT_EQ(copies[0].path, QString());
+        EXPECT_TRUE(copies[0].isNew);
         EXPECT_EQ(QDir(pages.path()).entryList(QDir::Files), QStringList());
         EXPECT_TRUE(program.notes().isEmpty()) << program.notes().join('\n').toStdString();
         QDir(recoveryFolder()).removeRecursively();
@@ -234,14 +237,14 @@ TEST_F(RealProgram, EveryWayOutEndsAtOnceAndKeepsTheTextTypedJustBefore)
 
 TEST_F(RealProgram, EndedWhileItAsksTheCopyStaysForTheNextStart)
 {
-    leaveCopy({QStringLiteral("Ostrakite - Untitled"), QString(), "<P>left</P>", 0, 0}, recoveryFolder());
+    leaveCopy({QString(), true, QString(), "<P>left</P>", 0, 0}, recoveryFolder());
     {
         Program asked({"question leave"});
         ASSERT_TRUE(asked.next("asked"));
         asked.signal(SIGTERM);
         EXPECT_TRUE(asked.endsWell());
     }
-    EXPECT_FALSE(QFile::exists(QDir(recoveryFolder()).filePath("set-aside")));
+    EXPECT_FALSE(QFile::exists(QDir(recoveryFolder()).filePath("aside")));
     Program again({"question yes", "report", "exit"});
     EXPECT_TRUE(again.next("asked"));
     EXPECT_EQ(again.nextText("text"), QByteArray("<P>left</P>"));
@@ -278,19 +281,29 @@ TEST_F(RealProgram, TwoProgramsAtOnceKeepACopyEachAndNeverRestoreTheSameOne)
     EXPECT_FALSE(restored.contains("<P>second</P>" + page));
 }
 
-TEST_F(RealProgram, AFileThatIsNoCopyGetsAOneLineNoteAndNothingIsAsked)
+// Such a file was once named only on standard error, where a person at the desktop never saw it.
+TEST_F(RealProgram, AFileThatIsNoCopyIsNamedOnceInAMessageAndKeptAsItIs)
 {
     QDir().mkpath(recoveryFolder());
     const QString damaged = QDir(recoveryFolder()).filePath("damaged.recovery");
-    const QByteArray bytes = RecoveryCopy{QStringLiteral("Ostrakite - Untitled"), QString(), "<P>x</P>", 0, 0}.toFile().chopped(2);
+    const QByteArray bytes = RecoveryCopy{QString(), true, QString(), "<P>x</P>", 0, 0}.toFile().chopped(2);
     put(damaged, bytes);
-    Program program({"no-question", "say done", "exit"});
-    EXPECT_TRUE(program.next("done"));
-    EXPECT_TRUE(program.endsWell());
-    EXPECT_EQ(program.notes(), QStringList{"ostrakite: The recovery copy " + QDir::toNativeSeparators(damaged) +
-                                          " is cut short; it is left as it is."});
-    EXPECT_FALSE(program.said.join('\n').contains("asked"));
-    EXPECT_EQ(contents(damaged), bytes);
+    const QString keptAs = QDir(recoveryFolder()).filePath("aside/damaged.recovery");
+    {
+        Program program({"message", "no-question", "say done", "exit"});
+        EXPECT_EQ(program.nextText("told"), ("The recovery copy " + QDir::toNativeSeparators(damaged)
+                                             + " is cut short, so it cannot be restored. It was left as it is, as "
+                                             + QDir::toNativeSeparators(keptAs) + ".")
+                                                .toUtf8());
+        EXPECT_TRUE(program.next("done"));
+        EXPECT_TRUE(program.endsWell());
+        EXPECT_FALSE(program.said.join('\n').contains("asked"));
+    }
+    EXPECT_EQ(contents(keptAs), bytes);
+    Program again({"no-question", "say done", "exit"});
+    EXPECT_TRUE(again.next("done"));
+    EXPECT_TRUE(again.endsWell());
+    EXPECT_FALSE(again.said.join('\n').contains("told"));
 }
 
 TEST_F(RealProgram, ARecoveryFolderThatCannotBeWrittenIsSaidOnceAndSavingStillWorks)

@@ -78,7 +78,7 @@ TEST_F(LeftCopy, YesPutsTheDocumentBackAsItWasAfterTheHandOver)
     for (int line = 0; line < 100; ++line)
         text += "<P>" + QByteArray::number(line) + "</P>\r\n";
     text += Cp1252Codec::decode(everyByteValue()).toUtf8() + "\xE4\xB8\xAD\xF0\x9F\x98\x80\r\n";
-    const RecoveryCopy left{QStringLiteral("Ostrakite - ") + path, QStringLiteral("UTF-8 BOM LF"), text, 321, 60};
+    const RecoveryCopy left{path, false, QStringLiteral("UTF-8 BOM LF"), text, 321, 60};
     leaveCopy(left);
 
     Start start;
@@ -89,12 +89,12 @@ TEST_F(LeftCopy, YesPutsTheDocumentBackAsItWasAfterTheHandOver)
     EXPECT_TRUE(question.asksYesOrNo);
 
     Form1& form = *start.form;
-    EXPECT_EQ(form.windowTitle(), left.caption);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Ostrakite - ") + path);
     EXPECT_TRUE(form.Txthtml->isVisible());
     EXPECT_EQ(form.Txthtml->wholeUtf8(), text);
     EXPECT_EQ(form.Txthtml->place().caret, 321);
     EXPECT_EQ(form.Txthtml->place().firstLine, 60);
-    EXPECT_EQ(form.pageEncoding().toText(), QStringLiteral("UTF-8 BOM LF"));
+    EXPECT_EQ(form.document().encoding().toText(), QStringLiteral("UTF-8 BOM LF"));
     // Undo cannot take the box back to what it held before the copy.
     EXPECT_FALSE(form.Txthtml->isUndoAvailable());
     // Shown in the pane as View Below Without Saving Changes shows it; the page is not written.
@@ -124,7 +124,7 @@ TEST_F(LeftCopy, YesPutsTheDocumentBackAsItWasAfterTheHandOver)
 
 TEST_F(LeftCopy, NoSetsTheCopyAsideAndTheWindowStartsAsEver)
 {
-    const RecoveryCopy left{QStringLiteral("Ostrakite - Untitled"), QString(), "<HTML>typed</HTML>", 6, 0};
+    const RecoveryCopy left{QString(), true, QString(), "<HTML>typed</HTML>", 6, 0};
     leaveCopy(left);
     const QByteArray leftFile = left.toFile();
     {
@@ -137,7 +137,9 @@ TEST_F(LeftCopy, NoSetsTheCopyAsideAndTheWindowStartsAsEver)
         EXPECT_TRUE(start.form->Txthtml->isHidden());
         EXPECT_TRUE(start.form->Txthtml->wholeText().isEmpty());
         EXPECT_TRUE(copiesIn(RecoveryStore::userFolder()).empty());
-        EXPECT_EQ(contents(QDir(RecoveryStore::userFolder()).filePath("set-aside")), leftFile);
+        const QDir aside(RecoveryStore(RecoveryStore::userFolder()).asideFolder());
+        ASSERT_EQ(aside.entryList(QDir::Files).size(), 1);
+        EXPECT_EQ(contents(aside.filePath(aside.entryList(QDir::Files)[0])), leftFile);
     }
     Start again;
     again.settle();
@@ -150,7 +152,7 @@ TEST_F(LeftCopy, PagesNamedOnTheCommandLineOpenAfterTheQuestionUnlessTheCopyWasR
     const QString second = pages.page("second.htm", "<HTML>second</HTML>");
     for (const bool yes : {true, false}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
-        leaveCopy({QStringLiteral("Ostrakite - Untitled"), QString(), "<HTML>typed</HTML>", 0, 0});
+        leaveCopy({QString(), true, QString(), "<HTML>typed</HTML>", 0, 0});
         {
             Start start({first, second});
             start.person->okToQuestions = yes;
@@ -167,36 +169,39 @@ TEST_F(LeftCopy, PagesNamedOnTheCommandLineOpenAfterTheQuestionUnlessTheCopyWasR
     }
 }
 
-TEST_F(LeftCopy, FilesThatAreNoUsableCopyAreLeftWithAOneLineNoteAndNothingIsAsked)
+// They were once named only on standard error, where a person at the desktop never saw them.
+TEST_F(LeftCopy, FilesThatAreNoUsableCopyAreNamedInOneMessageAndSetAsideUnchanged)
 {
     QDir().mkpath(RecoveryStore::userFolder());
     const QDir folder(RecoveryStore::userFolder());
-    const RecoveryCopy copy{QStringLiteral("Ostrakite - Untitled"), QString(), "<HTML>typed</HTML>", 0, 0};
-    const std::pair<const char*, QByteArray> files[] = {
-        {"empty.recovery", QByteArray()},
-        {"truncated.recovery", copy.toFile().chopped(3)},
-        {"foreign.recovery", "<HTML>\r\n</HTML>\r\n"},
-        {"damaged.recovery", copy.toFile().replace("typed", "tyqed")},
+    const QDir aside(RecoveryStore(RecoveryStore::userFolder()).asideFolder());
+    const RecoveryCopy copy{QString(), true, QString(), "<HTML>typed</HTML>", 0, 0};
+    const std::tuple<const char*, QByteArray, const char*> files[] = {
+        {"empty.recovery", QByteArray(), "is empty"},
+        {"truncated.recovery", copy.toFile().chopped(3), "is cut short"},
+        {"foreign.recovery", "<HTML>\r\n</HTML>\r\n", "is not a recovery copy that this version of Ostrakite reads"},
+        {"damaged.recovery", copy.toFile().replace("typed", "tyqed"), "is damaged"},
     };
-    for (const auto& [name, bytes] : files)
+    for (const auto& [name, bytes, fault] : files)
         put(folder.filePath(name), bytes);
-
-    static QStringList notes;
-    notes.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& note) {
-        notes << note;
-    });
     {
         Start start;
         start.settle();
-        EXPECT_TRUE(start.person->messages.empty());
+        ASSERT_EQ(start.person->messages.size(), 1u);
+        const QString told = start.person->messages[0].text;
+        EXPECT_FALSE(start.person->messages[0].offersCancel || start.person->messages[0].asksYesOrNo);
+        for (const auto& [name, bytes, fault] : files)
+            EXPECT_TRUE(told.contains("The recovery copy " + QDir::toNativeSeparators(folder.filePath(name)) + " "
+                                      + fault + ", so it cannot be restored. It was left as it is, as "
+                                      + QDir::toNativeSeparators(aside.filePath(name)) + "."))
+                << told.toStdString();
         EXPECT_EQ(start.form->windowTitle(), QStringLiteral("Ostrakite"));
     }
-    qInstallMessageHandler(previous);
-    const QStringList recoveryNotes = notes.filter("recovery");
-    EXPECT_EQ(recoveryNotes.size(), 4) << notes.join('\n').toStdString();
-    for (const QString& note : recoveryNotes)
-        EXPECT_FALSE(note.contains('\n')) << note.toStdString();
-    for (const auto& [name, bytes] : files)
-        EXPECT_EQ(contents(folder.filePath(name)), bytes) << name;
+    for (const auto& [name, bytes, fault] : files) {
+        EXPECT_FALSE(folder.exists(name)) << name;
+        EXPECT_EQ(contents(aside.filePath(name)), bytes) << name;
+    }
+    Start again;
+    again.settle();
+    EXPECT_TRUE(again.person->messages.empty());
 }

@@ -200,6 +200,7 @@ const PageTexts::Snippet tagSnippets[] = {
 struct Model {
     QString caption = QStringLiteral("Ostrakite");
     QString code;
+    QString saved;  // the code as last opened, saved or put there by New
     bool codeShown = false;
     QString table;
     bool tableShown = false;
@@ -235,7 +236,8 @@ QByteArray written(const Model& model)
 struct Question {
     QString text;  // what the box should say, or for a question a part of it
     bool offersCancel;
-    bool ok;
+    bool ok;  // Don't Save, for the question whether to save changes
+    enum Kind { Message, SaveChanges, Replace } kind = Message;
 };
 
 class Session {
@@ -330,7 +332,9 @@ private:
     void willBeTold(const Question& question)
     {
         questions.push_back(question);
-        if (question.offersCancel)
+        if (question.kind == Question::SaveChanges)
+            person.saveAnswers.push_back(question.ok ? MessageBox::Answer::Alternative : MessageBox::Answer::Cancel);
+        else if (question.offersCancel || question.kind == Question::Replace)
             person.okToQuestions = question.ok;
     }
 
@@ -347,6 +351,12 @@ private:
         return boxes;
     }
 
+    static bool offering(QWidget* box)
+    {
+        auto* codeBox = qobject_cast<CodeBox*>(box);
+        return codeBox && codeBox->SendScintilla(Sci::SCI_AUTOCACTIVE);
+    }
+
     bool type()
     {
         const auto boxes = visibleBoxes();
@@ -357,6 +367,9 @@ private:
         QString typed;
         for (int n = 1 + below(8); n > 0; --n) {
             if (chance(12)) {
+                // Return takes a name the box offers; a person who means a new line closes the offer first.
+                if (offering(box))
+                    QTest::keyClick(box, Qt::Key_Escape);
                 QTest::keyClick(box, Qt::Key_Return);
                 // The table and script windows' boxes always type CR LF.
                 typed += box == form.Txthtml ? model.lineEnd : QStringLiteral("\r\n");
@@ -467,11 +480,31 @@ private:
         EXPECT_EQ(box->SendScintilla(Sci::SCI_GETANCHOR), box->SendScintilla(Sci::SCI_GETCURRENTPOS));
     }
 
+    // Unsaved changes are asked about before New or Open replaces them; the person answers Don't
+    // Save or Cancel. True when the command goes on.
+    bool mayDiscard(std::string& what)
+    {
+        if (model.code == model.saved)
+            return true;
+        const bool ok = chance(60);
+        const bool named = model.caption.size() > 12 && model.caption != QStringLiteral("Ostrakite - Untitled");
+        const QString name = named ? QDir::toNativeSeparators(model.caption.mid(12)) : QStringLiteral("Untitled");
+        willBeTold({QStringLiteral("Save changes to %1?").arg(name), true, ok, Question::SaveChanges});
+        what += ok ? ", Don't Save" : ", Cancel";
+        tally[ok ? "unsaved changes not saved" : "unsaved changes kept by Cancel"]++;
+        return ok;
+    }
+
     bool newPage()
     {
-        did("click New");
+        std::string what = "click New";
+        const bool goesOn = mayDiscard(what);
+        did(what);
         click(form.CmdNew);
+        if (!goesOn)
+            return true;
         model.code = PageTexts::newPage();
+        model.saved = model.code;
         model.encoding = windows1252;
         model.lineEnd = QStringLiteral("\r\n");
         model.newPage = true;
@@ -482,6 +515,12 @@ private:
 
     bool open()
     {
+        std::string asked = "click Open";
+        if (!mayDiscard(asked)) {
+            did(asked);
+            click(form.CmdOpen);
+            return true;
+        }
         std::optional<QString> answer;
         const int kind = below(10);
         if (kind == 0) {
@@ -495,7 +534,7 @@ private:
             std::advance(it, below(int(model.pages.size())));
             answer = page(it->first);
         }
-        did("click Open, answer " + (answer ? answer->toStdString() : std::string("Cancel")));
+        did(asked + ", answer " + (answer ? answer->toStdString() : std::string("Cancel")));
         if (!answer)
             tally["file dialogs cancelled"]++;
         willAnswer(FileDialog::Mode::Open, answer);
@@ -513,6 +552,7 @@ private:
             } else {
                 tally["pages opened"]++;
                 model.code = decoded(known->second);
+                model.saved = model.code;
                 model.encoding = encodingOf(known->second);
                 model.lineEnd = firstLineEndOf(model.code);
                 model.newPage = false;
@@ -551,9 +591,20 @@ private:
                 tally["file dialogs cancelled"]++;
         }
         bool saves = path.has_value();
-        if (path) {
+        // Another page that is there is replaced only when the person says Yes.
+        const bool ownFile = named && path == model.caption.mid(12);
+        const bool replaces = path && !ownFile && model.pages.contains(QFileInfo(*path).fileName());
+        if (replaces) {
+            saves = chance(70);
+            willBeTold({QDir::toNativeSeparators(*path) + QStringLiteral(" already exists.\n\nDo you want to replace it?"),
+                        false, saves, Question::Replace});
+            what += saves ? ", Yes to replace" : ", No to replace";
+            tally[saves ? "pages replaced after Yes" : "pages kept by No"]++;
+        }
+        if (saves) {
             if (const auto first = model.encoding == windows1252 ? firstUnencodable(model.code) : std::nullopt) {
-                const bool ok = chance(70);
+                // One person answers both questions of a click alike.
+                const bool ok = replaces || chance(70);
                 willBeTold({QStringLiteral("\"%1\" on line %2").arg(first->first).arg(first->second), true, ok});
                 what += ok ? ", OK to references" : ", Cancel to references";
                 tally[ok ? "questions answered OK" : "questions answered Cancel"]++;
@@ -562,6 +613,7 @@ private:
         }
         if (saves) {
             tally["pages saved"]++;
+            model.saved = model.code;
             const QByteArray bytes = written(model);
             // A windows-1252 page whose bytes happen to be UTF-8 is read as UTF-8, and the save says so.
             if (encodingOf(bytes) != model.encoding) {
@@ -634,6 +686,9 @@ private:
                 return QApplication::activeWindow() == window;
             },
             5000));
+        // The first Esc closes a list of names the box offers, the second the window.
+        if (offering(box))
+            QTest::keyClick(box, Qt::Key_Escape);
         QTest::keyClick(box, Qt::Key_Escape);
         tally["Esc presses"]++;
         // A key press shows the button going down and up before it acts.
@@ -718,6 +773,8 @@ private:
         for (std::size_t i = 0; i < questions.size(); ++i) {
             const MessageBox::Message& message = person.messages[i];
             EXPECT_EQ(message.offersCancel, questions[i].offersCancel);
+            EXPECT_EQ(message.asksToSave, questions[i].kind == Question::SaveChanges);
+            EXPECT_EQ(message.asksYesOrNo, questions[i].kind == Question::Replace);
             if (questions[i].offersCancel) {
                 EXPECT_TRUE(message.text.contains(questions[i].text)) << message.text.toStdString();
             } else {

@@ -56,9 +56,18 @@ std::optional<QString> ScriptedPerson::choose(const FileDialog::Request& request
     return answer;
 }
 
-bool ScriptedPerson::respond(const MessageBox::Message& message)
+MessageBox::Answer ScriptedPerson::respond(const MessageBox::Message& message)
 {
     messages.push_back(message);
+    if (message.asksToSave) {
+        if (saveAnswers.empty()) {
+            ADD_FAILURE() << "a question nobody expected: " << message.text.toStdString();
+            return MessageBox::Answer::Cancel;
+        }
+        const MessageBox::Answer::Button answer = saveAnswers.front();
+        saveAnswers.pop_front();
+        return answer;
+    }
     return !(message.offersCancel || message.asksYesOrNo) || okToQuestions;
 }
 
@@ -75,7 +84,8 @@ void ScriptedPerson::willAnswerTheFileDialog(const std::optional<QString>& name)
             shown->reject();
             return;
         }
-        fileDialogSeen = FileDialogSeen{shown->windowTitle(), nameField->text(), shown->selectedFiles()};
+        fileDialogSeen = FileDialogSeen{shown->windowTitle(), nameField->text(), shown->selectedFiles(),
+                                        shown->directory().absolutePath()};
         if (!name) {
             QTest::keyClick(shown, Qt::Key_Escape);
             return;
@@ -99,7 +109,7 @@ void ScriptedPerson::willPress(QMessageBox::StandardButton button)
     QTimer::singleShot(0, [this, button] {
         auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(shown, nullptr) << "no message box came";
-        messageBoxSeen = MessageBoxSeen{shown->text(), shown->standardButtons()};
+        messageBoxSeen = MessageBoxSeen{shown->text(), shown->informativeText(), shown->standardButtons()};
         shown->button(button)->click();
     });
 }

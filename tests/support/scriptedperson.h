@@ -20,7 +20,9 @@ class Form1;
 // Attached to a window, it stands behind the adapters' own interface (FileDialog's chooser,
 // MessageBox's responder): each file dialog takes the next of `answers`, a path or nothing for
 // Cancel, and a dialog for which no answer is left fails the test and is cancelled; each message
-// box is answered OK (or Yes), a question Cancel (or No) while `okToQuestions` is false.
+// box is answered OK (or Yes), a question Cancel (or No) while `okToQuestions` is false. The
+// question whether to save changes takes the next of `saveAnswers`; one for which no answer is
+// left fails the test and is cancelled.
 //
 // In front of the real dialogs, it notes what the next one shows and answers it as a person at the
 // keyboard does: it types a name into the file dialog, or presses a button of the message box.
@@ -36,6 +38,8 @@ public:
 
     std::deque<std::optional<QString>> answers;
     bool okToQuestions = true;
+    // Ok for Save, Alternative for Don't Save, Cancel.
+    std::deque<MessageBox::Answer::Button> saveAnswers;
     // Runs once the person has chosen in the next file dialog and before the command goes on, as
     // another program changing the disk at that moment would.
     std::function<void()> whileTheDialogIsOpen;
@@ -49,9 +53,11 @@ public:
         QString title;
         QString typedName;  // the name field
         QStringList selected;
+        QString folder;
     };
     struct MessageBoxSeen {
         QString text;
+        QString informative;
         QMessageBox::StandardButtons buttons;
     };
     std::optional<FileDialogSeen> fileDialogSeen;
@@ -65,7 +71,7 @@ public:
 
 private:
     std::optional<QString> choose(const FileDialog::Request& request);
-    bool respond(const MessageBox::Message& message);
+    MessageBox::Answer respond(const MessageBox::Message& message);
 
     QPointer<FileDialog> dialog;
     QPointer<MessageBox> box;
