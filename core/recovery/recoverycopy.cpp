@@ -4,10 +4,28 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 // The first line of every recovery copy; another first line is another program's file.
 constexpr QByteArrayView formatLine = "Ostrakite recovery copy 2\n";
+// The copies of the version before named the page by the window's caption instead of its path and
+// its being new; they are still read, so that text kept before an update is not lost by it.
+constexpr QByteArrayView captionFormatLine = "Ostrakite recovery copy 1\n";
+
+// The page that a caption of that version named: its path, and whether it was new (untitled, or
+// typed before any page was opened).
+std::optional<std::pair<QString, bool>> pageOfCaption(const QString& caption)
+{
+    const QString named = QStringLiteral("Ostrakite - ");
+    if (caption == QLatin1String("Ostrakite") || caption == named + QLatin1String("Untitled"))
+        return std::pair(QString(), true);
+    if (caption.startsWith(named) && caption.size() > named.size())
+        return std::pair(caption.mid(named.size()), false);
+    return std::nullopt;
+}
 
 QString checksum(const QByteArray& text)
 {
@@ -39,12 +57,20 @@ std::variant<RecoveryCopy, RecoveryCopy::Fault> RecoveryCopy::fromFile(const QBy
 {
     if (file.isEmpty())
         return Fault::Empty;
-    if (!file.startsWith(formatLine))
-        return formatLine.startsWith(file) ? Fault::Truncated : Fault::Foreign;
+    const bool byCaption = file.startsWith(captionFormatLine);
+    if (!file.startsWith(formatLine) && !byCaption)
+        return formatLine.startsWith(file) || captionFormatLine.startsWith(file) ? Fault::Truncated : Fault::Foreign;
     const qsizetype stateEnd = file.indexOf('\n', formatLine.size());
     if (stateEnd < 0)
         return Fault::Truncated;
-    const QJsonObject state = QJsonDocument::fromJson(file.sliced(formatLine.size(), stateEnd - formatLine.size())).object();
+    QJsonObject state = QJsonDocument::fromJson(file.sliced(formatLine.size(), stateEnd - formatLine.size())).object();
+    if (byCaption) {
+        const auto page = pageOfCaption(state.value(QStringLiteral("caption")).toString());
+        if (!page)
+            return Fault::Damaged;
+        state.insert(QStringLiteral("path"), page->first);
+        state.insert(QStringLiteral("new"), page->second);
+    }
     const QJsonValue length = state.value(QStringLiteral("length"));
     const QJsonValue caret = state.value(QStringLiteral("caret"));
     const QJsonValue firstLine = state.value(QStringLiteral("firstLine"));

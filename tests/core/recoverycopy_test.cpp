@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
+
 namespace {
 
 QByteArray everyByte()
@@ -82,8 +84,7 @@ TEST(RecoveryCopy, TellsAForeignOrDamagedFile)
     const Case cases[] = {
         {"a page", "<HTML>\r\n<BODY>\r\n</BODY>\r\n</HTML>", RecoveryCopy::Fault::Foreign},
         {"another version", "Ostrakite recovery copy 3\n{}\n", RecoveryCopy::Fault::Foreign},
-        // The copies of the version that named the page by its caption.
-        {"the earlier version", "Ostrakite recovery copy 1\n{}\n", RecoveryCopy::Fault::Foreign},
+        {"an earlier version's copy without its caption", "Ostrakite recovery copy 1\n{}\n", RecoveryCopy::Fault::Damaged},
         {"a byte of the text changed", oneByteChanged, RecoveryCopy::Fault::Damaged},
         {"a byte more", file + 'x', RecoveryCopy::Fault::Damaged},
         {"the state is no object", stateBroken, RecoveryCopy::Fault::Damaged},
@@ -94,4 +95,34 @@ TEST(RecoveryCopy, TellsAForeignOrDamagedFile)
     };
     for (const Case& c : cases)
         EXPECT_EQ(faultOf(c.file), c.fault) << c.what;
+}
+
+// The copies of the version before named the page by the window's caption: text kept before an
+// update comes back after it, as the page that caption named.
+TEST(RecoveryCopy, AnEarlierVersionsCopyComesBackAsThePageItsCaptionNamed)
+{
+    struct Case {
+        const char* caption;
+        QString path;
+        bool isNew;
+    };
+    const Case cases[] = {
+        {"Ostrakite - /home/ann/site/index.htm", QStringLiteral("/home/ann/site/index.htm"), false},
+        {"Ostrakite - Untitled", QString(), true},
+        {"Ostrakite", QString(), true},
+    };
+    const QByteArray text = "<HTML>\r\n\xC3\xA9\r\n</HTML>";
+    for (const Case& c : cases) {
+        const QByteArray file = "Ostrakite recovery copy 1\n{\"caption\":\"" + QByteArray(c.caption)
+                                + "\",\"encoding\":\"windows-1252\",\"caret\":3,\"firstLine\":0,\"length\":"
+                                + QByteArray::number(text.size()) + ",\"sha256\":\""
+                                + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + "\"}\n" + text;
+        const auto read = RecoveryCopy::fromFile(file);
+        ASSERT_TRUE(std::holds_alternative<RecoveryCopy>(read)) << c.caption;
+        EXPECT_EQ(std::get<RecoveryCopy>(read), (RecoveryCopy{c.path, c.isNew, QStringLiteral("windows-1252"), text, 3, 0}))
+            << c.caption;
+    }
+    EXPECT_EQ(faultOf("Ostrakite recovery copy 1\n{\"caption\":\"Notepad\",\"encoding\":\"\",\"caret\":0,"
+                      "\"firstLine\":0,\"length\":0,\"sha256\":\"\"}\n"),
+              RecoveryCopy::Fault::Damaged);
 }

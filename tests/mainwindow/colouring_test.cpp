@@ -245,7 +245,8 @@ TEST_F(Colouring, KeepsEveryByteAndLineEndOfAnOpenedPage)
     form.CmdSaveAs->click();
 
     EXPECT_EQ(person.messageTexts(), QStringList());
-    EXPECT_EQ(contents(copy), bytes + "\r\n");
+    // A page read from disk is written as it was read, with no line end added after its last byte.
+    EXPECT_EQ(contents(copy), bytes);
 }
 
 namespace {
