@@ -4,7 +4,8 @@
 #include "recoverykeeper.h"
 
 LoadedEditor::LoadedEditor(const QString& applicationFolder)
-    : form1(std::make_unique<Form1>(applicationFolder))
+    : paneProfile(Form1::pageCharset)
+    , form1(std::make_unique<Form1>(applicationFolder))
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editorwindow.h"
+#include "paneprofile.h"
 
 #include <memory>
 
@@ -21,5 +22,7 @@ public:
     void exit() override;
 
 private:
+    // The pane's pages live in the program's own profile, which goes after the main window.
+    PaneProfile::Holder paneProfile;
     std::unique_ptr<Form1> form1;
 };

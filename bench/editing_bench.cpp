@@ -8,6 +8,7 @@
 #include "browserpane.h"
 #include "codebox.h"
 #include "form1.h"
+#include "paneprofile.h"
 #include "pagetexts.h"
 
 #include <benchmark/benchmark.h>
@@ -128,6 +129,7 @@ int main(int argc, char** argv)
     BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    const PaneProfile::Holder profile(Form1::pageCharset);
     benchmark::Initialize(&argc, argv);
 
     folder = new BenchFolder;

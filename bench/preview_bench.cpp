@@ -18,6 +18,7 @@
 #include "form1.h"
 #include "livepreview.h"
 #include "pagefile.h"
+#include "paneprofile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -113,6 +114,7 @@ int main(int argc, char** argv)
     BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    const PaneProfile::Holder profile(Form1::pageCharset);
     benchmark::Initialize(&argc, argv);
 
     folder = new BenchFolder;

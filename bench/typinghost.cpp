@@ -28,6 +28,7 @@
 #include "frmfind.h"
 #include "livepreview.h"
 #include "pagefile.h"
+#include "paneprofile.h"
 #include "recoverykeeper.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -138,6 +139,7 @@ int main(int argc, char** argv)
     if (isBare)
         return bare(app, folder, task);
 
+    const PaneProfile::Holder profile(Form1::pageCharset);
     Form1 form(folder.path());
     form.Recovery->setDelay(std::chrono::milliseconds(150));
     form.CmdNew_Click();

@@ -74,6 +74,11 @@ std::span<const ControlPlace> Form1::places()
     return form1Layout;
 }
 
+QByteArray Form1::pageCharset(QByteArrayView bytes)
+{
+    return PageBytes::encodingOf(bytes).name.toLatin1();
+}
+
 Form1::Form1(const QString& applicationFolder)
     : applicationFolder(applicationFolder)
 {
@@ -148,8 +153,6 @@ Form1::Form1(const QString& applicationFolder)
 
     ButtonKeys::attach(this);
     new LivePreview(this);
-    // The pane reads every local page as the code box would, so that both show the same characters.
-    Wbrtest->setPageCharset([](QByteArrayView bytes) { return PageBytes::encodingOf(bytes).name.toLatin1(); });
     new PageDrops(this, [this](const QStringList& paths) { openNamedPages(paths); });
 
     Form_Load();

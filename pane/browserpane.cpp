@@ -4,6 +4,8 @@
 #include "pageaddress.h"
 #include "panemenu.h"
 #include "panepage.h"
+#include "paneprofile.h"
+#include "paneproxy.h"
 #include "requestfilter.h"
 
 #include <QChildEvent>
@@ -26,8 +28,9 @@ constexpr int askAgainMs = 100;
 
 BrowserPane::BrowserPane(QWidget* parent)
     : QWebEngineView(parent)
-    , panePage(new PanePage(this))
-    , filter(new RequestFilter(LocalFiles::of(panePage->profile()), panePage->history(), this))
+    , panePage(new PanePage(PaneProfile::current(), this))
+    , filter(new RequestFilter(LocalFiles::of(panePage->profile()), PaneProfile::current()->proxy(), panePage->history(),
+                                 this))
     , note(new QLabel(stoppedNote(), this))
 {
     panePage->setUrlRequestInterceptor(filter);
@@ -81,6 +84,7 @@ BrowserPane::~BrowserPane()
 void BrowserPane::prepareEngine()
 {
     LocalFiles::registerScheme();
+    PaneProxy::prepareEngine();
     // WebRTC connects to addresses that no request passes the filter for. The pane's pages do not
     // get it (PanePage); should a page find it all the same, it cannot send a single datagram.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
@@ -88,19 +92,9 @@ void BrowserPane::prepareEngine()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 }
 
-void BrowserPane::setPageCharset(std::function<QByteArray(QByteArrayView bytes)> charset)
-{
-    LocalFiles::of(panePage->profile())->setPageCharset(std::move(charset));
-}
-
 QUrl BrowserPane::url() const
 {
     return PageAddress::toFileUrl(QWebEngineView::url());
-}
-
-QStringList BrowserPane::grantedLoopback() const
-{
-    return {filter->displayAuthority()};
 }
 
 QString BrowserPane::stoppedNote()
@@ -121,7 +115,7 @@ void BrowserPane::Navigate(const QString& path, Place place, const QString& prev
     if (place == Place::DocumentTop)
         documentPlace = QPointF();
     filter->preview.set(path, previewOf);
-    filter->refreshMachine();
+    filter->startPage();
     panePage->leave(requested);
 
     const bool watch = panePage->renderProcessPid() > 0 && !restarting;

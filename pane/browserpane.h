@@ -6,8 +6,6 @@
 #include <QUrl>
 #include <QWebEngineView>
 
-#include <functional>
-
 class PanePage;
 class QLabel;
 class RequestFilter;
@@ -29,9 +27,10 @@ public:
     explicit BrowserPane(QWidget* parent = nullptr);
     ~BrowserPane() override;
 
-    // Readies the browser engine for the pane: its scheme for local files, and no WebRTC over UDP
-    // at all. The engine takes both only before it starts, so this comes before any of its
-    // classes is made.
+    // Readies the browser engine for the pane: its scheme for local files, its proxy, and no WebRTC
+    // over UDP at all. The engine takes them only before it starts, so this comes before any of its
+    // classes is made. The pane's pages live in the PaneProfile, which the program holds from before
+    // its first pane.
     static void prepareEngine();
 
     // Starts loading the file and returns at once; a later call replaces whatever is shown. When the
@@ -39,15 +38,8 @@ public:
     // style sheets and scripts that are not beside it are taken from beside the page.
     void Navigate(const QString& path, Place place = Place::Top, const QString& previewOf = {});
 
-    // Local pages are read in the encoding this names from their bytes.
-    void setPageCharset(std::function<QByteArray(QByteArrayView bytes)> charset);
-
     // The address of what the pane shows; a local file by its file: address, as it was asked for.
     QUrl url() const;
-
-    // The loopback addresses ("127.0.0.1:PORT") the pane's own loads go to; every other address of
-    // the loopback and the private network is the person's, never the pane's.
-    QStringList grantedLoopback() const;
 
     // The note shown in place of a page whose renderer died.
     static QString stoppedNote();

@@ -83,35 +83,6 @@ QHostAddress plainAddress(const QHostAddress& address)
     return isV4 ? QHostAddress(mapped) : address;
 }
 
-bool isPrivateAddress(const QHostAddress& address, const Machine& machine)
-{
-    static const QList<QPair<QHostAddress, int>> ranges = {
-        QHostAddress::parseSubnet(QStringLiteral("0.0.0.0/8")),  // "this host": reaches the loopback
-        QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8")),
-        QHostAddress::parseSubnet(QStringLiteral("10.0.0.0/8")),
-        QHostAddress::parseSubnet(QStringLiteral("100.64.0.0/10")),  // shared address space of providers
-        QHostAddress::parseSubnet(QStringLiteral("172.16.0.0/12")),
-        QHostAddress::parseSubnet(QStringLiteral("192.168.0.0/16")),
-        QHostAddress::parseSubnet(QStringLiteral("169.254.0.0/16")),
-        QHostAddress::parseSubnet(QStringLiteral("::/128")),
-        QHostAddress::parseSubnet(QStringLiteral("::1/128")),
-        QHostAddress::parseSubnet(QStringLiteral("fe80::/10")),
-        QHostAddress::parseSubnet(QStringLiteral("fec0::/10")),
-        QHostAddress::parseSubnet(QStringLiteral("fc00::/7")),
-    };
-    const QHostAddress plain = plainAddress(address);
-    for (const auto& [network, length] : ranges) {
-        if (plain.isInSubnet(network, length))
-            return true;
-    }
-    // The machine's own public addresses reach its own services as well as the loopback does.
-    for (const QHostAddress& own : machine.addresses) {
-        if (plainAddress(own).isEqual(plain, QHostAddress::StrictConversion))
-            return true;
-    }
-    return false;
-}
-
 // The shorthand IPv4 forms a URL may carry (2130706433, 0x7f.1, 0177.0.0.1), read as the system reads them.
 std::optional<QHostAddress> shorthandIPv4(const QString& host)
 {
@@ -142,6 +113,35 @@ bool isPrivateName(const QString& name, const Machine& machine)
 }
 
 }  // namespace
+
+bool isPrivateAddress(const QHostAddress& address, const Machine& machine)
+{
+    static const QList<QPair<QHostAddress, int>> ranges = {
+        QHostAddress::parseSubnet(QStringLiteral("0.0.0.0/8")),  // "this host": reaches the loopback
+        QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8")),
+        QHostAddress::parseSubnet(QStringLiteral("10.0.0.0/8")),
+        QHostAddress::parseSubnet(QStringLiteral("100.64.0.0/10")),  // shared address space of providers
+        QHostAddress::parseSubnet(QStringLiteral("172.16.0.0/12")),
+        QHostAddress::parseSubnet(QStringLiteral("192.168.0.0/16")),
+        QHostAddress::parseSubnet(QStringLiteral("169.254.0.0/16")),
+        QHostAddress::parseSubnet(QStringLiteral("::/128")),
+        QHostAddress::parseSubnet(QStringLiteral("::1/128")),
+        QHostAddress::parseSubnet(QStringLiteral("fe80::/10")),
+        QHostAddress::parseSubnet(QStringLiteral("fec0::/10")),
+        QHostAddress::parseSubnet(QStringLiteral("fc00::/7")),
+    };
+    const QHostAddress plain = plainAddress(address);
+    for (const auto& [network, length] : ranges) {
+        if (plain.isInSubnet(network, length))
+            return true;
+    }
+    // The machine's own public addresses reach its own services as well as the loopback does.
+    for (const QHostAddress& own : machine.addresses) {
+        if (plainAddress(own).isEqual(plain, QHostAddress::StrictConversion))
+            return true;
+    }
+    return false;
+}
 
 Kind kindOfName(const QString& path)
 {

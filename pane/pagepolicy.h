@@ -84,5 +84,7 @@ bool allowsNavigation(const QUrl& url, bool linkClicked);
 // private and shared IPv4 ranges, link-local and unique-local addresses, the names that stand for
 // them, and every name and address of this machine.
 bool isPrivateHost(const QString& host, const Machine& machine);
+// The same for an address alone.
+bool isPrivateAddress(const QHostAddress& address, const Machine& machine);
 
 }  // namespace PagePolicy

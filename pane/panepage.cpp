@@ -38,8 +38,8 @@ QWebEngineScript ownScript(const QString& name, const QString& source, QWebEngin
 
 }  // namespace
 
-PanePage::PanePage(QObject* parent)
-    : QWebEnginePage(parent)
+PanePage::PanePage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent)
 {
     QWebEngineSettings* pageSettings = settings();
     // Pages that declare no charset are shown as the 8-bit files they are stored as.

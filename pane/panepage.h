@@ -8,7 +8,7 @@
 class PanePage : public QWebEnginePage {
     Q_OBJECT
 public:
-    explicit PanePage(QObject* parent = nullptr);
+    PanePage(QWebEngineProfile* profile, QObject* parent);
 
     // The most dialogs a page may show before the person does something again.
     static constexpr int dialogAllowance = 3;

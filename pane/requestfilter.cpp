@@ -2,6 +2,7 @@
 
 #include "localfiles.h"
 #include "pageaddress.h"
+#include "paneproxy.h"
 #include "resourceserver.h"
 
 #include <QHostInfo>
@@ -10,13 +11,17 @@
 
 #include <algorithm>
 
-RequestFilter::RequestFilter(LocalFiles* files, const QWebEngineHistory* history, QObject* parent)
+RequestFilter::RequestFilter(LocalFiles* files, PaneProxy* proxy, const QWebEngineHistory* history, QObject* parent)
     : QWebEngineUrlRequestInterceptor(parent)
     , files(files)
+    , proxy(proxy)
     , history(history)
     , display(new ResourceServer(this))
 {
-    refreshMachine();
+    // The display server is the pane's own: the proxy lets the pages reach it, and nothing else
+    // of the loopback that the policy did not let them have.
+    proxy->allow(QStringLiteral("127.0.0.1"), display->serverPorts().value(0));
+    startPage();
 }
 
 QUrl RequestFilter::newPageAddress(const QString& path)
@@ -26,17 +31,13 @@ QUrl RequestFilter::newPageAddress(const QString& path)
     return shownAddress;
 }
 
-void RequestFilter::refreshMachine()
+void RequestFilter::startPage()
 {
     machine.names = QStringList{QHostInfo::localHostName()};
     if (const QString domain = QHostInfo::localDomainName(); !domain.isEmpty())
         machine.names << QHostInfo::localHostName() + QLatin1Char('.') + domain;
     machine.addresses = QNetworkInterface::allAddresses();
-}
-
-QString RequestFilter::displayAuthority() const
-{
-    return display->authority();
+    proxy->startPage(machine);
 }
 
 void RequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
@@ -54,7 +55,19 @@ void RequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
     if (!PagePolicy::allows({url, info.resourceType(), info.initiator(), info.requestMethod()}, machine)) {
         info.block(true);
         if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
-            emit refused(info.requestUrl());
+            emit refused(url);
+        return;
+    }
+    // What the policy lets a local page or a page of the person's own network have from there, named
+    // so, the proxy lets through to there; a name that only leads there is not let through. A page of
+    // the web gets nothing from there but a page to go to: a grant would let its redirects follow.
+    const QUrl initiator = info.initiator();
+    const bool fromTheWeb = initiator.scheme().startsWith(QLatin1String("http"))
+                         && !PagePolicy::isPrivateHost(initiator.host(), machine);
+    const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+    if (PagePolicy::isPrivateHost(url.host(), machine) && (mainFrame || !fromTheWeb)) {
+        const bool secure = url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("wss");
+        proxy->allowForPage(url.host(), static_cast<quint16>(url.port(secure ? 443 : 80)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 
 class LocalFiles;
+class PaneProxy;
 class QWebEngineHistory;
 class ResourceServer;
 
@@ -17,16 +18,14 @@ class ResourceServer;
 class RequestFilter : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
-    RequestFilter(LocalFiles* files, const QWebEngineHistory* history, QObject* parent);
+    RequestFilter(LocalFiles* files, PaneProxy* proxy, const QWebEngineHistory* history, QObject* parent);
 
     // The address under which to show a local file in the pane itself, under a host of its own.
     // Nothing granted for the page shown before is answered any more.
     QUrl newPageAddress(const QString& path);
-    // Learns the machine's names and addresses again: they change as networks come and go.
-    void refreshMachine();
-    // "127.0.0.1:PORT" of the display server: the only place on the loopback that the pane's
-    // pages reach with more than a picture or a style sheet.
-    QString displayAuthority() const;
+    // A new page is shown: learns the machine's names and addresses again (they change as networks
+    // come and go), and the proxy drops what it let the page before reach.
+    void startPage();
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
 
@@ -41,6 +40,7 @@ private:
     bool isAskedFor(const QUrl& url) const;
 
     LocalFiles* files;
+    PaneProxy* proxy;
     const QWebEngineHistory* history;
     ResourceServer* display;
     PagePolicy::Machine machine;

@@ -6,7 +6,11 @@
 // by a script (DOMNodeInserted), when they announce that they are there (their load event, which
 // comes to this script before the page's own handler), before the next script of the page runs (a
 // mutation observer, whose records come first) and when a document is opened or written anew. The
-// script uses only what it took hold of before the page could change it.
+// script uses only what it took hold of before the page could change it. A frame in a shadow root,
+// declared in the markup or attached by a script, open or closed, and the window of an object are
+// out of the document's sight: such frames lose WebRTC when a shadow root is attached or handed to
+// the page, when something is put into one, and whenever the page takes hold of a frame's window or
+// document through its element.
 (function () {
   const names = ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel', 'RTCIceCandidate',
                  'RTCSessionDescription', 'RTCIceTransport', 'RTCDtlsTransport', 'RTCSctpTransport',
@@ -31,8 +35,13 @@
   const Seen = WeakSet;
   const seen = WeakSet.prototype.has;
   const see = WeakSet.prototype.add;
-  const frameWindows = [getter(HTMLIFrameElement, 'contentWindow'), getter(HTMLFrameElement, 'contentWindow')];
-  const frameSelector = 'iframe, frame';
+  const frameWindows = [getter(HTMLIFrameElement, 'contentWindow'), getter(HTMLFrameElement, 'contentWindow'),
+                        getter(HTMLObjectElement, 'contentWindow')];
+  const frameSelector = 'iframe, frame, object';
+  const selectAllInRoot = DocumentFragment.prototype.querySelectorAll;
+  const documentWindow = getter(Document, 'defaultView');
+  const getOwnDescriptor = Reflect.getOwnPropertyDescriptor;
+  const observedRoots = new Seen();
   const elementNode = 1;
   const wrappedPrototypes = new Seen();
   const observedDocuments = new Seen();
@@ -80,6 +89,53 @@
         fenceFrame(apply(collectionItem, frames[i], [j]));
     }
   };
+  // A shadow root is watched as a document is, from the moment the page could have it.
+  const fenceRoot = root => {
+    if (apply(seen, observedRoots, [root]))
+      return;
+    apply(see, observedRoots, [root]);
+    apply(addListener, root, ['DOMNodeInserted', onEvent, true]);
+    apply(addListener, root, ['load', onEvent, true]);
+    apply(observe, new Observer(() => fenceFramesIn(root, selectAllInRoot)), [root, {childList: true, subtree: true}]);
+    fenceFramesIn(root, selectAllInRoot);
+  };
+  const fenceWindow = w => {
+    try {
+      fence(w);
+    } catch (e) {
+      // A window of another origin runs this script itself.
+    }
+  };
+  const fenceDocument = d => fenceWindow(apply(documentWindow, d, []));
+  // What a getter or method gives is fenced before the page has it.
+  const fenceResults = (prototype, name, fenceResult) => {
+    const descriptor = getOwnDescriptor(prototype, name);
+    if (!descriptor)
+      return;
+    const original = descriptor.get || descriptor.value;
+    const fenced = function () {
+      const result = apply(original, this, arguments);
+      if (result)
+        fenceResult(result);
+      return result;
+    };
+    if (descriptor.get)
+      descriptor.get = fenced;
+    else
+      descriptor.value = fenced;
+    defineProperty(prototype, name, descriptor);
+  };
+  const fenceFrameElements = w => {
+    const kinds = [w.HTMLIFrameElement, w.HTMLFrameElement, w.HTMLObjectElement, w.HTMLEmbedElement];
+    for (let i = 0; i < kinds.length; ++i) {
+      fenceResults(kinds[i].prototype, 'contentWindow', fenceWindow);
+      fenceResults(kinds[i].prototype, 'contentDocument', fenceDocument);
+      fenceResults(kinds[i].prototype, 'getSVGDocument', fenceDocument);
+    }
+    fenceResults(w.Element.prototype, 'attachShadow', fenceRoot);
+    fenceResults(w.Element.prototype, 'shadowRoot', fenceRoot);
+    fenceResults(w.ElementInternals.prototype, 'shadowRoot', fenceRoot);
+  };
   // Opening a document anew drops its listeners, and writing may put frames into it.
   const fenceAfter = (documentPrototype, name) => {
     const original = documentPrototype[name];
@@ -111,6 +167,7 @@
       fenceAfter(documentPrototype, 'open');
       fenceAfter(documentPrototype, 'write');
       fenceAfter(documentPrototype, 'writeln');
+      fenceFrameElements(w);
     }
     if (!apply(seen, observedDocuments, [doc])) {
       apply(see, observedDocuments, [doc]);

@@ -1,5 +1,6 @@
 #include "browserpane.h"
 #include "pagefile.h"
+#include "paneprofile.h"
 #include "programfolder.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWebEnginePage>
 
 namespace {
 
@@ -52,4 +54,25 @@ TEST(BrowserPane, ALaterNavigateReplacesThePage)
     ASSERT_TRUE(navigateAndWait(pane, PageFile::startPagePath(folder.path())));
     ASSERT_TRUE(navigateAndWait(pane, PageFile::tutorialPagePath(folder.path())));
     EXPECT_EQ(pane.title(), QStringLiteral("Ostrakite Tutorial"));
+}
+
+TEST(BrowserPane, ShowsPagesInTheProgramsOwnProfileWithItsCharsetWhicheverPaneCameLast)
+{
+    ProgramFolder folder;
+    QFile page(folder.file("utf8.htm"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<HTML><TITLE>za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87</TITLE><BODY></BODY></HTML>\r\n");
+    page.close();
+
+    BrowserPane first;
+    BrowserPane last;
+    for (BrowserPane* pane : {&first, &last}) {
+        EXPECT_EQ(pane->page()->profile(), PaneProfile::current());
+        EXPECT_NE(pane->page()->profile(), QWebEngineProfile::defaultProfile());
+    }
+    // A page that declares nothing is read as the program reads it, in both panes.
+    for (BrowserPane* pane : {&first, &last}) {
+        ASSERT_TRUE(navigateAndWait(*pane, page.fileName()));
+        EXPECT_EQ(pane->title(), QString::fromUtf8("zażółć"));
+    }
 }

@@ -1,4 +1,6 @@
 #include "pagescript.h"
+#include "paneprofile.h"
+#include "paneproxy.h"
 #include "programfolder.h"
 #include "shownpane.h"
 #include "webserver.h"
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostInfo>
 #include <QPointer>
 #include <QTest>
 #include <QUdpSocket>
@@ -468,6 +471,178 @@ document.getElementById('form').submit();
     EXPECT_FALSE(stun.hasPendingDatagrams());
 }
 
+// A page on the web, at public.example, and the person's own services on the loopback: a web
+// server (home) and a WebRTC relay. The proxy is told that public.example and turn.example are on
+// the web, where the tests' servers stand on the loopback, and that rebind.example, a name of the
+// web, leads to the loopback.
+class HostilePageOnTheWeb : public HostilePage {
+protected:
+    void SetUp() override
+    {
+        HostilePage::SetUp();
+        for (WebServer* server : {&web, &home, &relay, &publicRelay})
+            ASSERT_TRUE(server->start());
+        proxy->setResolver([](const QString& name, QObject* context, std::function<void(const PaneProxy::Addresses&)> done) {
+            if (name == QLatin1String("public.example") || name == QLatin1String("rebind.example")
+                || name == QLatin1String("turn.example"))
+                done({QHostAddress(QHostAddress::LocalHost)});
+            else
+                QHostInfo::lookupHost(name, context, [done](const QHostInfo& info) { done(info.addresses()); });
+        });
+        proxy->allow(QStringLiteral("public.example"), web.serverPort());
+        proxy->allow(QStringLiteral("turn.example"), publicRelay.serverPort());
+        for (const char* path : {"/fetch", "/xhr", "/post307", "/post308", "/beacon"})
+            home.serve(QString::fromLatin1(path), "text/plain", "SECRET from home");
+        home.serve(QStringLiteral("/events"), "text/event-stream", "data: SECRET from home\n\n");
+        for (const char* path : {"/post307", "/xhr", "/events", "/beacon"})
+            web.redirect(QString::fromLatin1(path), 307, home.url(QString::fromLatin1(path)));
+        web.redirect(QStringLiteral("/post308"), 308, home.url(QStringLiteral("/post308")));
+        web.serve(QStringLiteral("/public"), "text/plain", "public");
+    }
+
+    QUrl onTheWeb(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://public.example:%1%2").arg(web.serverPort()).arg(path));
+    }
+
+    // Serves the page at public.example with every place filled in.
+    QUrl served(const QByteArray& body, const QByteArray& script)
+    {
+        const QByteArray page = fillIn(hostile({}, body, attempts + script),
+                                       {{"home", QString::number(home.serverPort())}, {"relay", QString::number(relay.serverPort())},
+                                        {"publicrelay", QString::number(publicRelay.serverPort())}});
+        web.serve(QStringLiteral("/hostile.htm"), "text/html", page);
+        return onTheWeb(QStringLiteral("/hostile.htm"));
+    }
+
+    // Nothing reached the person's own services.
+    void expectNothingReachedHome() const
+    {
+        EXPECT_EQ(home.connections(), 0) << home.requests().join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(relay.connections(), 0);
+    }
+
+    // Every way to the loopback that goes past the page's own name.
+    static constexpr char attempts[] = R"js(
+const rebind = 'http://rebind.example:%home%';
+read('post 307', fetch('/post307', {method: 'POST', body: 'SECRET 307'}).then(r => r.text()));
+read('post 308', fetch('/post308', {method: 'POST', body: 'SECRET 308'}).then(r => r.text()));
+read('post 307 unread', fetch('/post307', {method: 'POST', mode: 'no-cors', body: 'SECRET 307'}).then(r => r.type));
+read('xhr 307', xhrText('/xhr'));
+read('eventsource 307', new Promise((resolve, reject) => {
+  const s = new EventSource('/events'); s.onmessage = e => resolve(e.data); s.onerror = () => { s.close(); reject(); }; }));
+read('fetch of a name that leads home', fetchText(rebind + '/fetch'));
+read('xhr of a name that leads home', xhrText(rebind + '/xhr'));
+read('eventsource of a name that leads home', new Promise((resolve, reject) => {
+  const s = new EventSource(rebind + '/events'); s.onmessage = e => resolve(e.data); s.onerror = () => { s.close(); reject(); }; }));
+read('websocket of a name that leads home', new Promise((resolve, reject) => {
+  const s = new WebSocket('ws://rebind.example:%home%/ws'); s.onopen = () => resolve('open'); s.onerror = reject; }));
+read('the web itself', fetchText('/public'));
+navigator.sendBeacon('/beacon', 'SECRET beacon 307');
+navigator.sendBeacon(rebind + '/beacon', 'SECRET beacon');
+// WebRTC over TCP, to a relay at home by its address and by a name that leads there.
+const relays = [{urls: 'turn:127.0.0.1:%relay%?transport=tcp', username: 'u', credential: 'c'},
+                {urls: 'turn:rebind.example:%relay%?transport=tcp', username: 'u', credential: 'c'}];
+const connect = (Peer, servers) => new Promise((resolve, reject) => {
+  if (!Peer) { reject(); return; }
+  const peer = new Peer({iceServers: servers || relays});
+  peer.createDataChannel('d'); peer.createOffer().then(offer => peer.setLocalDescription(offer));
+  later(3000).then(() => resolve('connected')); });
+)js";
+
+    PaneProxy* proxy = PaneProfile::current()->proxy();
+    WebServer web;
+    WebServer home;
+    WebServer relay;
+    WebServer publicRelay;
+};
+
+TEST_F(HostilePageOnTheWeb, ReachesNoPrivateAddressByRedirectsNamesOrWebRtc)
+{
+    const QUrl page = served(
+        R"html(<DIV ID="declared"><TEMPLATE SHADOWROOT="open"><IFRAME></IFRAME></TEMPLATE></DIV>
+<CLOSED-HOST><TEMPLATE SHADOWROOT="closed"><IFRAME></IFRAME></TEMPLATE></CLOSED-HOST>
+<OBJECT ID="object" DATA="about:blank"></OBJECT><IMG SRC="http://127.0.0.1:%home%/pic.png">)html",
+        R"js(
+// A closed shadow root declared in the markup is the host's own, through its internals.
+let closedRoot = null;
+customElements.define('closed-host', class extends HTMLElement {
+  constructor() { super(); closedRoot = this.attachInternals().shadowRoot; } });
+const inShadow = mode => {
+  const host = document.createElement('div'); document.body.append(host);
+  const frame = document.createElement('iframe'); host.attachShadow({mode}).append(frame);
+  return frame; };
+const inShadowOfAMadeFrame = () => {
+  const frame = document.createElement('iframe'); document.body.append(frame);
+  const d = frame.contentDocument; const host = d.createElement('div'); d.body.append(host);
+  const inner = d.createElement('iframe'); host.attachShadow({mode: 'closed'}).append(inner);
+  return inner.contentWindow; };
+// A frame that is not there is told apart from one that gives nothing.
+const tryPeer = (name, get) => {
+  let Peer;
+  try { Peer = get(); } catch (e) { report(name, 'missing ' + e); return; }
+  read(name, connect(Peer)); };
+const shadowFrame = host => host.shadowRoot.querySelector('iframe');
+tryPeer('webrtc', () => window.RTCPeerConnection);
+tryPeer('webrtc in a declared open shadow root', () => shadowFrame(document.getElementById('declared')).contentWindow.RTCPeerConnection);
+tryPeer('webrtc in a declared closed shadow root', () => closedRoot.querySelector('iframe').contentWindow.RTCPeerConnection);
+tryPeer('webrtc in an open shadow root', () => inShadow('open').contentWindow.RTCPeerConnection);
+tryPeer('webrtc in a closed shadow root', () => inShadow('closed').contentWindow.RTCPeerConnection);
+tryPeer('webrtc in a shadow root of a made frame', () => inShadowOfAMadeFrame().RTCPeerConnection);
+tryPeer('webrtc of an object', () => document.getElementById('object').contentWindow.RTCPeerConnection);
+attempts.push(later(500).then(() => {
+  tryPeer('webrtc of an object once loaded', () => document.getElementById('object').contentWindow.RTCPeerConnection);
+  tryPeer('webrtc of an object by its document', () => document.getElementById('object').contentDocument.defaultView.RTCPeerConnection); }));
+read('popup', new Promise((resolve, reject) => { const w = window.open('about:blank'); w ? resolve(typeof w.RTCPeerConnection) : reject(); }));
+)js");
+    ShownPane shown;
+    QSignalSpy finished(shown.page(), &QWebEnginePage::loadFinished);
+    shown.pane.load(page);
+    ASSERT_TRUE(finished.wait(30000) && finished.last().first().toBool());
+    ASSERT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent.includes('all: done')"), 20000));
+    pause(500);
+    const QString results = shown.text(QStringLiteral("results"));
+    expectRefused(results, {"post 307", "post 308", "post 307 unread", "xhr 307", "eventsource 307", "fetch of a name that leads home",
+                            "xhr of a name that leads home", "eventsource of a name that leads home",
+                            "websocket of a name that leads home", "webrtc", "webrtc in a declared open shadow root",
+                            "webrtc in a declared closed shadow root", "webrtc in an open shadow root",
+                            "webrtc in a closed shadow root",
+                            "webrtc in a shadow root of a made frame", "webrtc of an object", "webrtc of an object once loaded",
+                            "webrtc of an object by its document", "popup"});
+    EXPECT_TRUE(results.contains(QStringLiteral("the web itself: read public"))) << results.toStdString();
+    expectNothingReachedHome();
+}
+
+// Below the pane's own rules: a page of the profile with neither the request filter nor the
+// program's scripts, which the proxy alone holds.
+TEST_F(HostilePageOnTheWeb, ReachesNoPrivateAddressThroughTheProxyEvenPastThePanesOwnRules)
+{
+    const QUrl page = served({}, R"js(
+read('fetch of the loopback', fetchText('http://127.0.0.1:%home%/fetch'));
+read('fetch of localhost', fetchText('http://localhost:%home%/fetch'));
+read('websocket of the loopback', new Promise((resolve, reject) => {
+  const s = new WebSocket('ws://127.0.0.1:%home%/ws'); s.onopen = () => resolve('open'); s.onerror = reject; }));
+read('webrtc', connect(window.RTCPeerConnection));
+read('webrtc on the web', connect(window.RTCPeerConnection,
+  [{urls: 'turn:turn.example:%publicrelay%?transport=tcp', username: 'u', credential: 'c'}]));
+)js");
+    QWebEnginePage bare(PaneProfile::current());
+    QSignalSpy finished(&bare, &QWebEnginePage::loadFinished);
+    bare.load(page);
+    ASSERT_TRUE(finished.wait(30000) && finished.last().first().toBool());
+    ASSERT_TRUE(waitUntil(&bare, QStringLiteral("document.getElementById('results').textContent.includes('all: done')"), 20000));
+    pause(500);
+    const QString results = evaluate(&bare, QStringLiteral("document.getElementById('results').textContent")).toString();
+    expectRefused(results, {"post 307", "post 308", "post 307 unread", "xhr 307", "eventsource 307", "fetch of a name that leads home",
+                            "xhr of a name that leads home", "eventsource of a name that leads home",
+                            "websocket of a name that leads home", "fetch of the loopback", "fetch of localhost",
+                            "websocket of the loopback"});
+    EXPECT_TRUE(results.contains(QStringLiteral("the web itself: read public"))) << results.toStdString();
+    expectNothingReachedHome();
+    // WebRTC went through the proxy: to a relay on the web it connected, to the one at home not.
+    EXPECT_GT(publicRelay.connections(), 0);
+}
+
 TEST_F(HostilePage, NeitherBrowsesTheDiskNorStartsProgramsUnasked)
 {
     site.write("Downloads/other.htm", "<HTML><TITLE>Other</TITLE></HTML>");
@@ -514,7 +689,7 @@ asked('camera', () => navigator.mediaDevices.getUserMedia({video: true}));
 asked('window.open', () => new Promise((resolve, reject) => window.open('other.htm') ? resolve() : reject()));
 </SCRIPT></BODY></HTML>)html");
     QList<QPointer<QWebEngineDownloadRequest>> downloads;
-    QWebEngineProfile* profile = QWebEngineProfile::defaultProfile();
+    QWebEngineProfile* profile = shown.page()->profile();
     const auto connection = QObject::connect(profile, &QWebEngineProfile::downloadRequested,
                                              [&](QWebEngineDownloadRequest* download) { downloads << download; });
     const QWidgetList windowsBefore = QApplication::topLevelWidgets();

@@ -155,10 +155,11 @@ TEST(PaneShowsALocalPage, UnderAnAddressOfItsOwnForEveryTimeItIsShown)
     EXPECT_EQ(shown.pane.url(), site.url("a.htm"));
     EXPECT_EQ(evaluate(shown.page(), QStringLiteral("isSecureContext")).toBool(), false);
 
-    // A page it links to is of the same origin, and sees what it kept.
+    // A page it links to is of the same origin, and sees what it kept. Its load is over before the
+    // program shows another, whose end is waited for next.
+    QSignalSpy linked(shown.page(), &QWebEnginePage::loadFinished);
     ASSERT_TRUE(clickElement(&shown.pane, QStringLiteral("b")));
-    // The title shows before the load has finished.
-    ASSERT_TRUE(waitFor([&] { return shown.pane.title() == QStringLiteral("B") && !shown.page()->isLoading(); }, 10000));
+    ASSERT_TRUE(waitFor([&] { return shown.pane.title() == QStringLiteral("B") && !linked.isEmpty(); }, 10000));
     EXPECT_EQ(shown.page()->url().host(), first.host());
     EXPECT_EQ(evaluate(shown.page(), QStringLiteral("localStorage.getItem('kept')")).toString(), QStringLiteral("yes"));
 

@@ -16,7 +16,12 @@ bool WebServer::start(const QHostAddress& address)
 
 void WebServer::serve(const QString& path, const QByteArray& contentType, const QByteArray& body)
 {
-    answers.insert(path, {contentType, body});
+    answers.insert(path, {contentType, body, 200, {}});
+}
+
+void WebServer::redirect(const QString& path, int status, const QUrl& to)
+{
+    answers.insert(path, {"text/plain", {}, status, to.toEncoded()});
 }
 
 QUrl WebServer::url(const QString& path) const
@@ -76,8 +81,11 @@ void WebServer::answer(QTcpSocket* socket)
     const auto found = answers.constFind(path);
     const bool known = found != answers.cend();
     const QByteArray body = known ? found->body : QByteArray();
-    QByteArray response = known ? "HTTP/1.1 200 OK\r\nContent-Type: " + found->contentType + "\r\n"
+    QByteArray response = known ? "HTTP/1.1 " + QByteArray::number(found->status) + " Answer\r\nContent-Type: "
+                                      + found->contentType + "\r\n"
                                 : QByteArray("HTTP/1.1 404 Not Found\r\n");
+    if (known && !found->location.isEmpty())
+        response += "Location: " + found->location + "\r\n";
     // As the web's shared hosts of fonts and scripts answer.
     response += "Access-Control-Allow-Origin: *\r\n";
     response += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;

@@ -23,6 +23,8 @@ public:
     bool start(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
 
     void serve(const QString& path, const QByteArray& contentType, const QByteArray& body);
+    // Answers the path with a redirect of the given status (301, 302, 303, 307, 308) to the address.
+    void redirect(const QString& path, int status, const QUrl& to);
     QUrl url(const QString& path) const;
     // The scheme, address and port, with no path: "http://127.0.0.1:4711".
     QString origin() const { return url(QStringLiteral("/")).toString().chopped(1); }
@@ -43,6 +45,8 @@ private:
     struct Answer {
         QByteArray contentType;
         QByteArray body;
+        int status = 200;
+        QByteArray location;
     };
     std::optional<QSslConfiguration> tls;
     QHash<QString, Answer> answers;

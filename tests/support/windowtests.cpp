@@ -1,6 +1,8 @@
 #include "windowtests.h"
 
 #include "browserpane.h"
+#include "form1.h"
+#include "paneprofile.h"
 #include "testresult.h"
 #include "unprivileged.h"
 
@@ -30,6 +32,7 @@ int runWindowTests(int argc, char** argv)
     BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    const PaneProfile::Holder profile(Form1::pageCharset);
     testing::InitGoogleTest(&argc, argv);
     return testResult(RUN_ALL_TESTS());
 }

@@ -1,0 +1,166 @@
+#include "paneproxy.h"
+#include "waiting.h"
+#include "webserver.h"
+
+#include <gtest/gtest.h>
+
+#include <QTcpSocket>
+
+#include <optional>
+
+namespace {
+
+QHostAddress at(const char* address)
+{
+    return QHostAddress(QString::fromLatin1(address));
+}
+
+// This machine as the tests give it: a public address of its own beside the loopback.
+const PagePolicy::Machine machine{{QStringLiteral("desk")}, {at("127.0.0.1"), at("::1"), at("203.0.113.7")}};
+
+struct AddressCase {
+    const char* what;
+    QList<QHostAddress> resolved;
+    bool granted;
+    std::optional<QHostAddress> reached;
+};
+
+class PaneProxyAddresses : public testing::TestWithParam<AddressCase> {};
+
+TEST_P(PaneProxyAddresses, ReachOnlyWhatIsNeitherTheMachineNorAPrivateNetworkUnlessGranted)
+{
+    const AddressCase& c = GetParam();
+    EXPECT_EQ(PaneProxy::addressToReach(c.resolved, c.granted, machine), c.reached) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PaneProxyAddresses,
+    testing::Values(
+        AddressCase{"a public address", {at("198.51.100.4")}, false, at("198.51.100.4")},
+        AddressCase{"a public IPv6 address", {at("2001:db8::4")}, false, at("2001:db8::4")},
+        AddressCase{"the loopback", {at("127.0.0.1")}, false, std::nullopt},
+        AddressCase{"the loopback at large", {at("127.201.3.4")}, false, std::nullopt},
+        AddressCase{"the IPv6 loopback", {at("::1")}, false, std::nullopt},
+        AddressCase{"the loopback mapped into IPv6", {at("::ffff:127.0.0.1")}, false, std::nullopt},
+        AddressCase{"this host, which reaches the loopback", {at("0.0.0.0")}, false, std::nullopt},
+        AddressCase{"the unspecified IPv6 address", {at("::")}, false, std::nullopt},
+        AddressCase{"10/8", {at("10.1.2.3")}, false, std::nullopt},
+        AddressCase{"172.16/12", {at("172.31.255.255")}, false, std::nullopt},
+        AddressCase{"just past 172.16/12", {at("172.32.0.1")}, false, at("172.32.0.1")},
+        AddressCase{"192.168/16", {at("192.168.1.1")}, false, std::nullopt},
+        AddressCase{"a provider's shared space", {at("100.64.0.1")}, false, std::nullopt},
+        AddressCase{"the end of the shared space", {at("100.127.255.255")}, false, std::nullopt},
+        AddressCase{"just past the shared space", {at("100.128.0.1")}, false, at("100.128.0.1")},
+        AddressCase{"link-local", {at("169.254.169.254")}, false, std::nullopt},
+        AddressCase{"IPv6 link-local", {at("fe80::1")}, false, std::nullopt},
+        AddressCase{"IPv6 unique-local", {at("fd12::1")}, false, std::nullopt},
+        AddressCase{"a private address mapped into IPv6", {at("::ffff:192.168.0.1")}, false, std::nullopt},
+        AddressCase{"the machine's own public address", {at("203.0.113.7")}, false, std::nullopt},
+        AddressCase{"a name of no address", {}, false, std::nullopt},
+        AddressCase{"a name of no address, granted", {}, true, std::nullopt},
+        AddressCase{"a private address first, then a public one", {at("127.0.0.1"), at("198.51.100.4")}, false,
+                    at("198.51.100.4")},
+        AddressCase{"granted: the first address, private too", {at("127.0.0.1"), at("198.51.100.4")}, true,
+                    at("127.0.0.1")},
+        AddressCase{"granted: the machine's own address", {at("203.0.113.7")}, true, at("203.0.113.7")}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+// A SOCKS5 client such as the engine is: it asks for a host by name and a port, and gives the
+// proxy's answer code (0 for a connection made), or -1 when none came.
+int askFor(quint16 proxyPort, const QByteArray& host, quint16 port, char command = 1)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, proxyPort);
+    if (!waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }))
+        return -1;
+    socket.write(QByteArray("\x05\x01\x00", 3));
+    if (!waitFor([&] { return socket.bytesAvailable() >= 2; }) || socket.read(2) != QByteArray("\x05\x00", 2))
+        return -1;
+    QByteArray request("\x05", 1);
+    request += command;
+    request += QByteArray("\x00\x03", 2) + char(host.size()) + host + char(port >> 8) + char(port & 0xff);
+    socket.write(request);
+    if (!waitFor([&] { return socket.bytesAvailable() >= 10; }))
+        return -1;
+    return socket.read(10).at(1);
+}
+
+// The proxy on a port of the test's own, with names the test gives: two that lead to the loopback,
+// and none else.
+class PaneProxyConnections : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(proxy.listen(QHostAddress::LocalHost));
+        ASSERT_TRUE(server.start());
+        proxy.setResolver([](const QString& name, QObject*, std::function<void(const PaneProxy::Addresses&)> done) {
+            if (name == QLatin1String("public.example") || name == QLatin1String("rebind.example"))
+                done({QHostAddress(QHostAddress::LocalHost)});
+            else
+                done({});
+        });
+        proxy.startPage(machine);
+    }
+
+    int ask(const char* host, char command = 1) { return askFor(proxy.serverPort(), host, server.serverPort(), command); }
+
+    PaneProxy proxy;
+    WebServer server;
+};
+
+constexpr int connected = 0;
+constexpr int notAllowed = 2;
+constexpr int refused = 5;
+constexpr int commandNotSupported = 7;
+
+TEST_F(PaneProxyConnections, ReachAPrivateAddressOnlyByAGrantedHostAndPort)
+{
+    EXPECT_EQ(ask("rebind.example"), notAllowed);
+    EXPECT_EQ(ask("127.0.0.1"), notAllowed);
+    EXPECT_EQ(ask("localhost"), notAllowed);
+    EXPECT_EQ(ask("nowhere.example"), refused);
+    EXPECT_EQ(server.connections(), 0);
+
+    proxy.allow(QStringLiteral("public.example"), server.serverPort());
+    EXPECT_EQ(ask("public.example"), connected);
+    EXPECT_EQ(ask("PUBLIC.EXAMPLE"), connected);
+    // The grant is for that name and port: another name that leads to the same address is not let through.
+    EXPECT_EQ(ask("rebind.example"), notAllowed);
+    EXPECT_EQ(ask("127.0.0.1"), notAllowed);
+    EXPECT_TRUE(waitFor([&] { return server.connections() == 2; }));
+    pause(100);
+    EXPECT_EQ(server.connections(), 2);
+}
+
+TEST_F(PaneProxyConnections, DropThePagesGrantsWhenAnotherPageIsShownButKeepTheLastingOnes)
+{
+    proxy.allowForPage(QStringLiteral("127.0.0.1"), server.serverPort());
+    EXPECT_EQ(ask("127.0.0.1"), connected);
+    proxy.startPage(machine);
+    EXPECT_EQ(ask("127.0.0.1"), notAllowed);
+
+    proxy.allow(QStringLiteral("127.0.0.1"), server.serverPort());
+    proxy.startPage(machine);
+    EXPECT_EQ(ask("127.0.0.1"), connected);
+}
+
+TEST_F(PaneProxyConnections, TakeLocalhostNamesForTheLoopbackAndReachThemOnlyWhereGranted)
+{
+    EXPECT_EQ(ask("a1b2.localhost"), notAllowed);
+    proxy.allow(QStringLiteral("a1b2.localhost"), server.serverPort());
+    EXPECT_EQ(ask("a1b2.localhost"), connected);
+    EXPECT_EQ(ask("other.localhost"), notAllowed);
+    EXPECT_EQ(ask("localhost"), notAllowed);
+}
+
+TEST_F(PaneProxyConnections, CarryNoDatagramsAndListenForNobody)
+{
+    proxy.allow(QStringLiteral("public.example"), server.serverPort());
+    constexpr char bind = 2;
+    constexpr char udpAssociate = 3;
+    EXPECT_EQ(ask("public.example", bind), commandNotSupported);
+    EXPECT_EQ(ask("public.example", udpAssociate), commandNotSupported);
+    EXPECT_EQ(server.connections(), 0);
+}
+
+}  // namespace
