@@ -36,13 +36,7 @@ protected:
         focus(form.Txthtml);
     }
 
-    static void focus(QWidget* widget)
-    {
-        widget->window()->activateWindow();
-        ASSERT_TRUE(windowActive(widget->window()));
-        widget->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == widget; }, 5000));
-    }
+    static void focus(QWidget* widget) { ASSERT_TRUE(focusOn(widget)); }
 
     // A key as the window system delivers it, to the window that is active, with the text the
     // key types: Qt's test keyboard gives Ctrl+= the text "=", as X11 does.

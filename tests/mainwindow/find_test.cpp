@@ -71,13 +71,7 @@ protected:
 
     void TearDown() override { EXPECT_TRUE(messages.empty()) << "a message box came up"; }
 
-    static void focus(QWidget* widget)
-    {
-        widget->window()->activateWindow();
-        ASSERT_TRUE(windowActive(widget->window()));
-        widget->setFocus(Qt::OtherFocusReason);
-        ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == widget; }, 5000));
-    }
+    static void focus(QWidget* widget) { ASSERT_TRUE(focusOn(widget)); }
 
     // A key as the window system delivers it, to the window that is active.
     static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

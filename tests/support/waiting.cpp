@@ -36,3 +36,12 @@ bool windowActive(QWidget* widget, int timeoutMs)
 {
     return waitFor([&] { return widget->isActiveWindow(); }, timeoutMs);
 }
+
+bool focusOn(QWidget* widget, int timeoutMs)
+{
+    widget->window()->activateWindow();
+    if (!windowActive(widget->window(), timeoutMs))
+        return false;
+    widget->setFocus(Qt::OtherFocusReason);
+    return waitFor([&] { return QApplication::focusWidget() == widget; }, timeoutMs);
+}

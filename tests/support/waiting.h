@@ -15,3 +15,5 @@ void pause(int ms);
 // Waits until the window is shown on screen, or is the active window.
 bool windowExposed(QWidget* widget, int timeoutMs = 5000);
 bool windowActive(QWidget* widget, int timeoutMs = 5000);
+// Activates the widget's window and gives the widget the keyboard focus, and waits until both hold.
+bool focusOn(QWidget* widget, int timeoutMs = 5000);
