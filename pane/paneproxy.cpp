@@ -106,6 +106,11 @@ void PaneProxy::allow(const QString& host, quint16 port)
     lasting.insert(grantKey(host, port));
 }
 
+void PaneProxy::revoke(const QString& host, quint16 port)
+{
+    lasting.remove(grantKey(host, port));
+}
+
 void PaneProxy::allowForPage(const QString& host, quint16 port)
 {
     forPage.insert(grantKey(host, port));
@@ -115,6 +120,11 @@ void PaneProxy::startPage(const PagePolicy::Machine& facts)
 {
     forPage.clear();
     machine = facts;
+}
+
+void PaneProxy::endPage()
+{
+    forPage.clear();
 }
 
 void PaneProxy::setResolver(Resolver lookUpName)

@@ -42,14 +42,18 @@ public:
     static std::optional<QHostAddress> addressToReach(const Addresses& resolved, bool granted,
                                                       const PagePolicy::Machine& machine);
 
-    // Lets connections to the host and port reach a private address for as long as the program runs:
-    // the pane's own servers on the loopback.
+    // Lets connections to the host and port reach a private address until it is revoked: the
+    // pane's own servers on the loopback.
     void allow(const QString& host, quint16 port);
+    // The server is gone: its port may be another program's next, so it is reached no more.
+    void revoke(const QString& host, quint16 port);
     // The same for the page shown now: its grants go when the program shows another page.
     void allowForPage(const QString& host, quint16 port);
     // A new page is shown: the grants of the page before it go, and the machine's addresses are
     // those given.
     void startPage(const PagePolicy::Machine& machine);
+    // The pane that showed the page is gone: its page's grants go with it.
+    void endPage();
 
     void setResolver(Resolver resolver);
 

@@ -24,6 +24,14 @@ RequestFilter::RequestFilter(LocalFiles* files, PaneProxy* proxy, const QWebEngi
     startPage();
 }
 
+RequestFilter::~RequestFilter()
+{
+    // The proxy outlives the pane; what it let this pane's pages reach must not outlive it, as the
+    // ports of servers that are gone may be taken by others.
+    proxy->revoke(QStringLiteral("127.0.0.1"), display->serverPorts().value(0));
+    proxy->endPage();
+}
+
 QUrl RequestFilter::newPageAddress(const QString& path)
 {
     display->forgetGrants();

@@ -19,6 +19,7 @@ class RequestFilter : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
     RequestFilter(LocalFiles* files, PaneProxy* proxy, const QWebEngineHistory* history, QObject* parent);
+    ~RequestFilter() override;
 
     // The address under which to show a local file in the pane itself, under a host of its own.
     // Nothing granted for the page shown before is answered any more.

@@ -144,6 +144,20 @@ TEST_F(PaneProxyConnections, DropThePagesGrantsWhenAnotherPageIsShownButKeepTheL
     EXPECT_EQ(ask("127.0.0.1"), connected);
 }
 
+// A pane that is gone takes its grants along: the ports of its servers, and the ones its page
+// had, may be another program's next.
+TEST_F(PaneProxyConnections, ForgetWhatAPaneThatIsGoneWasGranted)
+{
+    proxy.allow(QStringLiteral("127.0.0.1"), server.serverPort());
+    proxy.revoke(QStringLiteral("127.0.0.1"), server.serverPort());
+    EXPECT_EQ(ask("127.0.0.1"), notAllowed);
+
+    proxy.allowForPage(QStringLiteral("127.0.0.1"), server.serverPort());
+    proxy.endPage();
+    EXPECT_EQ(ask("127.0.0.1"), notAllowed);
+    EXPECT_EQ(server.connections(), 0);
+}
+
 TEST_F(PaneProxyConnections, TakeLocalhostNamesForTheLoopbackAndReachThemOnlyWhereGranted)
 {
     EXPECT_EQ(ask("a1b2.localhost"), notAllowed);
