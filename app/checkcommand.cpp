@@ -19,10 +19,10 @@ int run(const CommandLine& commandLine)
     bool unreadable = false;
     bool errors = false;
     for (qsizetype i = 0; i < paths.size(); ++i) {
-        const PageFile::ReadResult read = PageFile::read(paths[i]);
+        const PageFile::ReadResult read = PageFile::read(paths[i], PageFile::checkSizeLimit);
         if (read.status != PageFile::ReadResult::Status::Read) {
             const QString reason = read.status == PageFile::ReadResult::Status::TooLarge
-                                       ? QStringLiteral("The file is too large to open.")
+                                       ? QStringLiteral("The file is larger than 10 MB, too large to check.")
                                        : read.failure.reason;
             std::fputs(QStringLiteral("%1: %2: %3\n").arg(program, names[i], reason).toLocal8Bit().constData(), stderr);
             unreadable = true;

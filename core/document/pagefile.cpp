@@ -64,24 +64,24 @@ std::optional<Failure> writeInPlace(const QString& path, const QByteArray& bytes
 
 }  // namespace
 
-ReadResult read(const QString& path)
+ReadResult read(const QString& path, qint64 limit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return failed(path, file.errorString());
-    if (file.size() > sizeLimit)
+    if (file.size() > limit)
         return tooLarge();
     // Reading one byte past the limit tells a file that grew since it was measured.
     QByteArray bytes;
-    while (bytes.size() <= sizeLimit) {
-        const QByteArray chunk = file.read(sizeLimit + 1 - bytes.size());
+    while (bytes.size() <= limit) {
+        const QByteArray chunk = file.read(limit + 1 - bytes.size());
         if (file.error() != QFileDevice::NoError)
             return failed(path, file.errorString());
         if (chunk.isEmpty())
             break;
         bytes += chunk;
     }
-    if (bytes.size() > sizeLimit)
+    if (bytes.size() > limit)
         return tooLarge();
     PageBytes::Page page = PageBytes::decode(bytes);
     return {ReadResult::Status::Read, std::move(page.text), page.encoding, {}};

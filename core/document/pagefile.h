@@ -11,6 +11,8 @@ namespace PageFile {
 
 // The most bytes a page may hold to be opened.
 inline constexpr qint64 sizeLimit = 50000;
+// The most bytes a page may hold to be checked from the command line, where no code box holds it.
+inline constexpr qint64 checkSizeLimit = 10 * 1024 * 1024;
 
 struct Failure {
     QString path;
@@ -27,7 +29,7 @@ struct ReadResult {
 
 // The whole file as text, in the encoding a browser finds for it (PageBytes::decode). A file over
 // the limit is refused, also when it grows after it was measured.
-ReadResult read(const QString& path);
+ReadResult read(const QString& path, qint64 limit = sizeLimit);
 
 // The text in the encoding, ending with a line end (PageBytes::encode), replacing the file.
 std::optional<Failure> write(const QString& path, const QString& text, const PageEncoding& encoding = {});

@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "pagefile.h"
 #include "version.h"
 
 #include <gtest/gtest.h>
@@ -199,11 +200,14 @@ TEST(CheckCommand, EveryPageIsCheckedAndAnUnreadableOneIsNamed)
     for (const QChar c : utf16)
         utf16Bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
     write(folder.filePath(QStringLiteral("utf16.htm")), utf16Bytes);
-    write(folder.filePath(QStringLiteral("large.htm")), QByteArray(50001, 'x'));
+    // Past what Open takes, up to 10 MB, a page is still checked.
+    write(folder.filePath(QStringLiteral("long.htm")),
+          QByteArray(cleanPage).replace("<p>Nothing", "<!-- " + QByteArray(60000, 'x') + " -->\n<p>Nothing"));
+    write(folder.filePath(QStringLiteral("large.htm")), QByteArray(PageFile::checkSizeLimit + 1, 'x'));
 
     const Finished run = runProgram({QStringLiteral("--check"), QStringLiteral("missing.htm"), QStringLiteral("sub/warned.htm"),
                                 QStringLiteral("utf16.htm"), QStringLiteral("sub"), QStringLiteral("clean.htm"),
-                                QStringLiteral("large.htm")},
+                                QStringLiteral("long.htm"), QStringLiteral("large.htm")},
                                folder.path());
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.output.toStdString(),
@@ -213,7 +217,7 @@ TEST(CheckCommand, EveryPageIsCheckedAndAnUnreadableOneIsNamed)
               "utf16.htm:8:16: error: file not found: pics/none.png\n");
     EXPECT_TRUE(run.error.startsWith(QStringLiteral("ostrakite: missing.htm: "))) << run.error.toStdString();
     EXPECT_TRUE(run.error.contains(QStringLiteral("\nostrakite: sub: "))) << run.error.toStdString();
-    EXPECT_TRUE(run.error.endsWith(QStringLiteral("\nostrakite: large.htm: The file is too large to open.\n")))
+    EXPECT_TRUE(run.error.endsWith(QStringLiteral("\nostrakite: large.htm: The file is larger than 10 MB, too large to check.\n")))
         << run.error.toStdString();
     EXPECT_EQ(run.error.count(QLatin1Char('\n')), 3);
 
