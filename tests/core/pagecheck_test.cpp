@@ -67,10 +67,9 @@ TEST_F(PageCheckTest, EachKindOfFindingStandsAtItsPlace)
 {
     const OneFinding cases[] = {
         {"unknown element", QStringLiteral("<p>a <widget>b</widget></p>\n"), {},
-         "8:6: error: <widget> is not recognized!\n8:6: warning: discarding unexpected <widget>\n"
-         "8:15: warning: discarding unexpected </widget>\n"},
-        {"crossed tags", QStringLiteral("<p><b><i>x</b></i></p>\n"), {}, "8:7: warning: replacing unexpected b with </b>\n8:15: warning: inserting implicit <i>\n"
-         "8:15: warning: trimming empty <i>\n"},
+         "8:6: error: \"widget\" is no element of HTML.\n"},
+        {"crossed tags", QStringLiteral("<p><b><i>x</b></i></p>\n"), {},
+         "8:11: error: End tag \"b\" seen while \"i\" is still open.\n8:15: error: Stray end tag \"i\": no \"i\" element is open.\n"},
         {"missing picture", QStringLiteral("<p><img src=\"pics/Logo.png\" alt=\"\"></p>\n"), {},
          "8:14: error: file not found: pics/Logo.png\n"},
         {"missing srcset candidate", QStringLiteral("<p><img src=\"pics/logo.png\" srcset=\"pics/logo.png 1x, pics/big.png 2x\" alt=\"\"></p>\n"),
@@ -92,6 +91,63 @@ TEST_F(PageCheckTest, EachKindOfFindingStandsAtItsPlace)
     };
     for (const OneFinding& one : cases)
         EXPECT_EQ(shown(check(cleanPage(one.body, one.head))), one.expected) << one.name;
+}
+
+// One page for each rule of the HTML standard, from its parsing algorithm and from the element and
+// attribute rules, and the one finding it gives, at its line and column.
+TEST_F(PageCheckTest, EachRuleOfTheStandardStandsAtItsPlace)
+{
+    const OneFinding cases[] = {
+        {"stray end tag", QStringLiteral("<p>a</div>\n"), {}, "8:5: error: Stray end tag \"div\": no \"div\" element is open.\n"},
+        {"end tag with elements open", QStringLiteral("<div><span>x</div>\n"), {},
+         "8:13: error: End tag \"div\" seen while \"span\" is still open.\n"},
+        {"end tag closed early", QStringLiteral("<p><div>x</div></p>\n"), {}, "8:16: error: Stray end tag \"p\": no \"p\" element is open.\n"},
+        {"no blank between attributes", QStringLiteral("<p class=\"a\"title=\"b\">x</p>\n"), {},
+         "8:13: error: A character after an attribute's value where a blank must stand first.\n"},
+        {"reference without semicolon", QStringLiteral("<p>a &copy b</p>\n"), {}, "8:6: error: A character reference is not ended by \";\".\n"},
+        {"self-closed non-void element", QStringLiteral("<p>x<p/>\n"), {},
+         "8:5: error: \"/>\" on the start tag of \"p\", which is no void element: it is not closed by it.\n"},
+        {"text where no text may stand", QStringLiteral("<ul>text<li>a</li></ul>\n"), {}, "8:5: error: Text may not stand in \"ul\".\n"},
+        {"list item outside a list", QStringLiteral("<li>a</li>\n"), {},
+         "8:1: error: \"li\" may stand only in \"ul\", \"ol\", \"menu\" or \"template\", not in \"body\".\n"},
+        {"element where the content model has none", QStringLiteral("<dl><dt>a</dt><p>b</p></dl>\n"), {},
+         "8:15: error: \"p\" may not stand in \"dl\".\n"},
+        {"interactive inside a link", QStringLiteral("<a href=\"other.htm\"><button>b</button></a>\n"), {},
+         "8:21: error: \"button\" may not stand anywhere inside \"a\".\n"},
+        {"children out of order", QStringLiteral("<video controls><track src=\"t.vtt\"><source src=\"v.webm\"></video>\n"), {},
+         "8:36: error: \"source\" may not come after \"track\" in \"video\".\n"},
+        {"required child", QStringLiteral("<details><p>x</p></details>\n"), {}, "8:1: error: \"details\" lacks \"summary\".\n"},
+        {"obsolete element", QStringLiteral("<center>x</center>\n"), {}, "8:1: error: The \"center\" element is obsolete: use CSS instead.\n"},
+        {"obsolete attribute", QStringLiteral("<p align=\"center\">x</p>\n"), {}, "8:4: error: The \"align\" attribute of \"p\" is obsolete.\n"},
+        {"picture without alt", QStringLiteral("<p><img src=\"pics/logo.png\"></p>\n"), {},
+         "8:4: error: \"img\" lacks the \"alt\" attribute: say in it what the picture shows, or leave it empty for one that only adorns.\n"},
+        {"required attribute", QStringLiteral("<p><img alt=\"a\"></p>\n"), {}, "8:4: error: \"img\" lacks the \"src\" attribute.\n"},
+        {"attribute needing another", QStringLiteral("<p><a target=\"_blank\">x</a></p>\n"), {},
+         "8:7: error: The \"target\" attribute of \"a\" needs \"href\" beside it.\n"},
+        {"enumerated value", QStringLiteral("<p><button type=\"go\">x</button></p>\n"), {},
+         "8:12: error: Bad value \"go\" for the \"type\" attribute of \"button\": it may be \"submit\", \"reset\" or \"button\".\n"},
+        {"boolean value", QStringLiteral("<p><input type=\"checkbox\" checked=\"yes\"></p>\n"), {},
+         "8:27: error: Bad value \"yes\" for the \"checked\" attribute of \"input\": it takes no value, or its own name.\n"},
+        {"number", QStringLiteral("<p tabindex=\"x\">x</p>\n"), {}, "8:4: error: Bad value \"x\" for the \"tabindex\" attribute of \"p\".\n"},
+        {"attributes that exclude each other", {}, QStringLiteral("<meta name=\"a\" http-equiv=\"refresh\" content=\"1\">\n"),
+         "5:7: error: The \"name\" attribute of \"meta\" may not stand beside \"http-equiv\".\n"},
+        {"two encoding declarations", {}, QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\n"),
+         "5:1: error: A second encoding declaration: a page declares its encoding once, with \"meta charset\" or with a "
+         "\"content-type\" \"http-equiv\", not both.\n"},
+        {"two visible main elements", QStringLiteral("<main>a</main><main>b</main>\n"), {},
+         "8:15: error: A second visible \"main\": a page has one, the others hidden.\n"},
+        {"a second title", {}, QStringLiteral("<title>B</title>\n"), "6:1: error: \"title\" may stand only once in \"head\".\n"},
+    };
+    for (const OneFinding& one : cases)
+        EXPECT_EQ(shown(check(cleanPage(one.body, one.head))), one.expected) << one.name;
+    EXPECT_EQ(shown(check(cleanPage(QString()).replace(QStringLiteral("A page"), QStringLiteral(" ")))),
+              "5:1: error: \"title\" is empty: it names the page in the browser's tab and in bookmarks.\n");
+    // What the standard allows gives nothing: a custom element, void elements, optional end tags,
+    // a hidden second main, table parts the parser adds.
+    EXPECT_EQ(shown(check(cleanPage(QStringLiteral(
+                  "<custom-card>x</custom-card><p>a<br>b<img src=\"pics/logo.png\" alt=\"\">\n<ul><li>a<li>b</ul>\n"
+                  "<main>m</main><main hidden>n</main><table><tr><td>a<td>b</table>\n<details><summary>s</summary>t</details>\n")))),
+              "");
 }
 
 TEST_F(PageCheckTest, AddressesElsewhereAndTheFilesThereAreLeftAlone)
@@ -164,16 +220,16 @@ TEST_F(PageCheckTest, LinesAndColumnsCountAsTheCodeBoxCounts)
     // byte are one column each.
     const QString page = QStringLiteral("<!DOCTYPE html>\r\n<html lang=\"en\">\r<head>\n<meta name=\"x\" content=\"y\">\r\n"
                                         "<title>t</title></head>\n<body>\n<p>\t\U0001F600") +
-                         QString::fromUcs4(U"\U0010FE41", 1) + QStringLiteral("<b>x</i></p>\n</body></html>\n");
+                         QString::fromUcs4(U"\U0010FE41", 1) + QStringLiteral("x</div></p>\n</body></html>\n");
     const QList<Finding> findings = check(page, {QStringLiteral("windows-1252")});
-    EXPECT_EQ(shown(findings), "7:7: warning: replacing unexpected i with </i>\n");
+    EXPECT_EQ(shown(findings), "7:8: error: Stray end tag \"div\": no \"div\" element is open.\n");
     ASSERT_EQ(findings.size(), 1);
-    EXPECT_EQ(findings[0].offset, page.indexOf(QStringLiteral("<b>")));
+    EXPECT_EQ(findings[0].offset, page.indexOf(QStringLiteral("</div>")));
 }
 
 TEST_F(PageCheckTest, ATagThatNeverEndsAndEmptyTextsAreChecked)
 {
-    EXPECT_EQ(shown(check(QString())), "1:1: warning: inserting missing 'title' element\n");
+    EXPECT_EQ(shown(check(QString())), "1:1: error: \"head\" lacks \"title\".\n");
     const QList<Finding> findings = check(QStringLiteral("<p id=\"x\" style=\"url(") + QChar(0) + QStringLiteral("<img src="));
     ASSERT_FALSE(findings.isEmpty());
     for (const Finding& finding : findings)

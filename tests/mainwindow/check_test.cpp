@@ -82,21 +82,17 @@ TEST_F(PageCheckWindowTest, F7ListsTheFindingsAndReturnAndF8TakeTheCaretToThem)
     EXPECT_EQ(check->windowTitle(), QStringLiteral("Page Check"));
     EXPECT_FALSE(check->isModal());
     EXPECT_EQ(shownFindings(),
-              (QStringList{QStringLiteral("Line 8, column 15: error: <widget> is not recognized!"),
-                           QStringLiteral("Line 8, column 15: warning: discarding unexpected <widget>"),
-                           QStringLiteral("Line 8, column 26: warning: discarding unexpected </widget>"),
+              (QStringList{QStringLiteral("Line 8, column 15: error: \"widget\" is no element of HTML."),
                            QStringLiteral("Line 9, column 14: error: file not found: pics/missing.png"),
                            QStringLiteral("Line 10, column 8: error: id \"a\" is already used on line 8")}));
-    EXPECT_EQ(check->lblSummary->text(), QStringLiteral("3 errors and 2 warnings."));
+    EXPECT_EQ(check->lblSummary->text(), QStringLiteral("3 errors and 0 warnings."));
     EXPECT_EQ(check->LstFindings->currentRow(), 0);
     EXPECT_EQ(QApplication::focusWidget(), check->LstFindings);
     // The window stands clear of the box it lists the findings of.
     const QRect boxArea(form.Txthtml->mapToGlobal(QPoint(0, 0)), form.Txthtml->size());
     EXPECT_FALSE(check->frameGeometry().intersects(boxArea));
 
-    // Return on the fourth finding: the caret goes to its place, the focus to the box.
-    press(QKeyCombination(Qt::Key_Down));
-    press(QKeyCombination(Qt::Key_Down));
+    // Return on the second finding: the caret goes to its place, the focus to the box.
     press(QKeyCombination(Qt::Key_Down));
     press(QKeyCombination(Qt::Key_Return));
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == form.Txthtml; }));
@@ -106,7 +102,7 @@ TEST_F(PageCheckWindowTest, F7ListsTheFindingsAndReturnAndF8TakeTheCaretToThem)
     // F8 and Shift+F8 in the box, round the ends.
     press(QKeyCombination(Qt::Key_F8));
     EXPECT_EQ(caretOf(form.Txthtml), QStringLiteral("Line 10, column 8:"));
-    EXPECT_EQ(check->LstFindings->currentRow(), 4);
+    EXPECT_EQ(check->LstFindings->currentRow(), 2);
     press(QKeyCombination(Qt::Key_F8));
     EXPECT_EQ(caretOf(form.Txthtml), QStringLiteral("Line 8, column 15:"));
     EXPECT_EQ(check->LstFindings->currentRow(), 0);
