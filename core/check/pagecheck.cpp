@@ -1,15 +1,14 @@
 #include "pagecheck.h"
 
 #include "charsetfindings.h"
+#include "dtdfindings.h"
 #include "localreferences.h"
 #include "markupscan.h"
 #include "standardfindings.h"
 #include "textplaces.h"
-#include "tidyfindings.h"
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -39,24 +38,15 @@ QList<Finding> repeatedIds(const MarkupScan::Page& page, const TextPlaces& place
     return findings;
 }
 
-// Whether the page declares a document type with a DTD: "<!DOCTYPE" with a public identifier, first
-// in the page after blanks and comments. "<!DOCTYPE html>", with or without its legacy system
-// identifier, and a page without a declaration are judged by the HTML standard's own rules.
-bool declaresDtd(QStringView text)
-{
-    static const QRegularExpression start(QStringLiteral("\\A\\x{FEFF}?(?:\\s|<!--.*?-->)*<!DOCTYPE\\s+html\\s+PUBLIC\\b"),
-                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    return start.match(text.left(4096).toString()).hasMatch();
-}
-
 }  // namespace
 
 QList<Finding> check(const Page& page)
 {
     const TextPlaces places(page.text);
     const MarkupScan::Page scanned = MarkupScan::scan(page.text);
-    QList<Finding> findings =
-        declaresDtd(page.text) ? TidyFindings::of(page.text, places) : StandardFindings::of(page.text, places);
+    // A page that declares a DTD is judged against it; any other by the HTML standard's own rules.
+    const std::optional<DtdFindings::DocumentType> type = DtdFindings::declared(page.text);
+    QList<Finding> findings = type ? DtdFindings::of(page.text, *type, places) : StandardFindings::of(page.text, places);
     findings += LocalReferences::of(scanned, page.folder, page.failedInPreview, places);
     findings += CharsetFindings::of(page.text, page.encoding, scanned, places);
     findings += repeatedIds(scanned, places);

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 // What is wrong with a page: by the HTML standard's rules for an HTML5 page or one without a
-// document type, by HTML Tidy's for one that declares a DTD; the local files it names
+// document type, against its DTD for one that declares one; the local files it names
 // that do not exist and the fragments they lack, a charset declaration browsers do not see or that
 // names another encoding than the page's, a repeated id, and what failed to load in the preview.
 namespace PageCheck {

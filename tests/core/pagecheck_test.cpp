@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 namespace {
@@ -148,6 +150,60 @@ TEST_F(PageCheckTest, EachRuleOfTheStandardStandsAtItsPlace)
                   "<custom-card>x</custom-card><p>a<br>b<img src=\"pics/logo.png\" alt=\"\">\n<ul><li>a<li>b</ul>\n"
                   "<main>m</main><main hidden>n</main><table><tr><td>a<td>b</table>\n<details><summary>s</summary>t</details>\n")))),
               "");
+}
+
+// A page that declares a DTD is validated against it, and only by it: what the Strict DTD lacks
+// its Transitional sibling allows, and XHTML is read as XML.
+TEST_F(PageCheckTest, EachDeclaredDocumentTypeJudgesByItsOwnDtd)
+{
+    const auto page = [](const char* publicId, const char* systemId, const QString& body) {
+        return QStringLiteral("<!DOCTYPE HTML PUBLIC \"%1\"\n  \"%2\">\n<HTML>\n<HEAD>\n<META http-equiv=\"Content-Type\" "
+                              "content=\"text/html; charset=utf-8\">\n<TITLE>A page</TITLE>\n</HEAD>\n<BODY>\n%3</BODY>\n</HTML>\n")
+            .arg(QLatin1String(publicId), QLatin1String(systemId), body);
+    };
+    const QString old = QStringLiteral("<CENTER><FONT color=\"red\">x</FONT></CENTER>\n<P align=\"left\">y\n");
+    EXPECT_EQ(shown(check(page("-//W3C//DTD HTML 4.01//EN", "http://www.w3.org/TR/html4/strict.dtd", old))),
+              "9:1: error: element \"CENTER\" undefined\n9:9: error: element \"FONT\" undefined\n"
+              "9:15: error: there is no attribute \"COLOR\"\n10:4: error: there is no attribute \"ALIGN\"\n");
+    EXPECT_EQ(shown(check(page("-//W3C//DTD HTML 4.01 Transitional//EN", "http://www.w3.org/TR/html4/loose.dtd", old))), "");
+    EXPECT_EQ(shown(check(page("-//W3C//DTD HTML 4.01//EN", "http://www.w3.org/TR/html4/strict.dtd",
+                               QStringLiteral("<P><B>x</P>\n<UL><LI>a</UL></LI>\n<P><IMG src=\"pics/logo.png\"></P>\n")))),
+              "9:8: error: end tag for \"B\" omitted, but its declaration does not permit this\n"
+              "10:15: error: end tag for element \"LI\" which is not open\n"
+              "11:4: error: required attribute \"ALT\" not specified\n");
+    // The HTML standard's rules do not apply: no lang, no doctype of its own, upper-case names.
+    const QString xhtml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 "
+                                         "Strict//EN\" \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\n"
+                                         "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>x</title></head>\n<body>\n%1</body></html>\n");
+    EXPECT_EQ(shown(check(xhtml.arg(QStringLiteral("<p>a<br />b</p>\n")))), "");
+    EXPECT_EQ(shown(check(xhtml.arg(QStringLiteral("<p>a<br>b</p>\n<P>c</P>\n")))),
+              "5:9: error: end tag for \"br\" omitted, but OMITTAG NO was specified\n6:1: error: element \"P\" undefined\n");
+}
+
+// Nothing but the shipped DTDs is read: neither the system identifier a page names nor the
+// entities it declares itself, be they files or addresses.
+TEST_F(PageCheckTest, ADocumentTypeNeverReadsWhatThePageNames)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
+    put(dir.filePath(QStringLiteral("secret.txt")), "<P>secret</P>");
+    const QString page = QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"%1strict.dtd\" [\n"
+                                        "<!ENTITY secret SYSTEM \"%2\">\n<!ENTITY % far SYSTEM \"%1far.ent\"> %far;\n]>\n"
+                                        "<HTML><HEAD><TITLE>x</TITLE></HEAD><BODY>\n&secret;\n</BODY></HTML>\n")
+                             .arg(address, dir.filePath(QStringLiteral("secret.txt")));
+    const QList<Finding> findings = check(page);
+    ASSERT_FALSE(findings.isEmpty());
+    EXPECT_EQ(shown({findings.first()}),
+              "1:87: warning: The declarations inside the document type declaration are not read: the page is checked "
+              "against the DTD as it is published.\n");
+    EXPECT_TRUE(shown(findings).find("6:2: error: general entity \"secret\" not defined and no default entity") != std::string::npos)
+        << shown(findings);
+    // A document type no shipped catalog knows is judged by the HTML standard, its DTD not read.
+    check(QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//Someone//DTD Own//EN\" \"%1own.dtd\">\n<p>x\n").arg(address));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(server.hasPendingConnections());
+    EXPECT_FALSE(server.waitForNewConnection(100));
 }
 
 TEST_F(PageCheckTest, AddressesElsewhereAndTheFilesThereAreLeftAlone)
