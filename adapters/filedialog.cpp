@@ -1,5 +1,7 @@
 #include "filedialog.h"
 
+#include "unattended.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -54,6 +56,8 @@ bool FileDialog::show(Mode mode)
 
 std::optional<QString> FileDialog::askPerson(const Request& request) const
 {
+    if (Unattended::refuses(QStringLiteral("the file dialog \"%1\"").arg(request.title)))
+        return std::nullopt;
     QFileDialog dialog(owner, request.title);
     dialog.setNameFilter(filter());
     // The filter keeps its caption, and the open dialog lists the pages people name .html too.

@@ -1,5 +1,7 @@
 #include "linedialog.h"
 
+#include "unattended.h"
+
 #include <QInputDialog>
 
 LineDialog::LineDialog(QObject* parent)
@@ -16,6 +18,8 @@ std::optional<int> LineDialog::ask(QWidget* owner, const Request& request)
 {
     if (answerer)
         return answerer(request);
+    if (Unattended::refuses(QStringLiteral("Go to line's question")))
+        return std::nullopt;
     QInputDialog dialog(owner);
     dialog.setWindowTitle(tr("Go to Line"));
     dialog.setLabelText(tr("The caret is on line %1, column %2, of %3 lines.\n\nGo to line:")

@@ -1,5 +1,7 @@
 #include "messagebox.h"
 
+#include "unattended.h"
+
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
@@ -69,6 +71,8 @@ MessageBox::Answer MessageBox::show(const Message& message)
     emit shown();
     if (responder)
         return responder(message);
+    if (Unattended::refuses(QStringLiteral("the message box \"%1\"").arg(message.text)))
+        return Answer::Cancel;
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Ostrakite"), message.text, QMessageBox::NoButton, owner);
     QPushButton* ok = nullptr;
     box.setInformativeText(message.informative);

@@ -1,4 +1,5 @@
 #include "filedialog.h"
+#include "unattended.h"
 #include "waiting.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ TEST(FileDialog, KeepsItsNameAfterACancelAndTakesAChosenPath)
 
 TEST(FileDialog, ThePersonSeesAnHtmlDialogThatNeitherInsistsNorAsksBeforeReplacing)
 {
+    const Unattended::Typist typist;
     for (const bool save : {false, true}) {
         QWidget owner;
         FileDialog dialog(&owner);
@@ -76,6 +78,7 @@ TEST(FileDialog, ThePersonSeesAnHtmlDialogThatNeitherInsistsNorAsksBeforeReplaci
 
 TEST(FileDialog, TheOpenDialogListsHtmlPagesOfEveryEndingUnderItsCaption)
 {
+    const Unattended::Typist typist;
     QTemporaryDir folder;
     for (const char* name : {"a.htm", "b.html", "c.xhtml", "d.HTML", "e.txt", "f.htm.bak"}) {
         QFile file(folder.filePath(QString::fromLatin1(name)));

@@ -1,4 +1,5 @@
 #include "linedialog.h"
+#include "unattended.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ void answerWithKeys(const QString& digits, Qt::Key last, QString* label, int* ma
 
 TEST(LineDialog, ThePersonSeesTheCaretsPlaceAndTypesALine)
 {
+    const Unattended::Typist typist;
     QWidget owner;
     LineDialog lines(&owner);
     QString label;

@@ -1,5 +1,6 @@
 #include "messagebox.h"
 #include "scriptedperson.h"
+#include "unattended.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,7 @@ TEST(MessageBox, ConfirmTellsOkFromCancel)
 
 TEST(MessageBox, ChooseTellsOkTheAlternativeAndCancelApart)
 {
+    const Unattended::Typist typist;
     QWidget owner;
     MessageBox box(&owner);
     struct Case {
@@ -97,6 +99,7 @@ TEST(MessageBox, AResponderThatAnswersTrueOrFalseAnswersOkOrCancel)
 
 TEST(MessageBox, AskTellsYesFromNoAndYesIsTheDefault)
 {
+    const Unattended::Typist typist;
     QWidget owner;
     MessageBox box(&owner);
     for (const auto button : {QMessageBox::Yes, QMessageBox::No}) {
@@ -121,6 +124,7 @@ TEST(MessageBox, AskTellsYesFromNoAndYesIsTheDefault)
 
 TEST(MessageBox, TheQuestionsThatGuardAFileHaveTheirButtonsAndTheSafeDefaults)
 {
+    const Unattended::Typist typist;
     QWidget owner;
     MessageBox box(&owner);
     struct Case {

@@ -74,6 +74,8 @@ MessageBox::Answer ScriptedPerson::respond(const MessageBox::Message& message)
 void ScriptedPerson::willAnswerTheFileDialog(const std::optional<QString>& name)
 {
     fileDialogSeen.reset();
+    if (!typist)
+        typist.emplace();
     QTimer::singleShot(0, [this, name] {
         auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(shown, nullptr) << "no file dialog came";
@@ -106,6 +108,8 @@ void ScriptedPerson::willAnswerTheFileDialog(const std::optional<QString>& name)
 void ScriptedPerson::willPress(QMessageBox::StandardButton button)
 {
     messageBoxSeen.reset();
+    if (!typist)
+        typist.emplace();
     QTimer::singleShot(0, [this, button] {
         auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(shown, nullptr) << "no message box came";

@@ -2,6 +2,7 @@
 
 #include "filedialog.h"
 #include "messagebox.h"
+#include "unattended.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -25,7 +26,9 @@ class Form1;
 // left fails the test and is cancelled.
 //
 // In front of the real dialogs, it notes what the next one shows and answers it as a person at the
-// keyboard does: it types a name into the file dialog, or presses a button of the message box.
+// keyboard does: it types a name into the file dialog, or presses a button of the message box. From
+// the first such answer on, the real dialogs show while it lives; until then a real dialog fails the
+// test, naming its question (Unattended).
 class ScriptedPerson {
 public:
     // For the real dialogs only.
@@ -75,4 +78,5 @@ private:
 
     QPointer<FileDialog> dialog;
     QPointer<MessageBox> box;
+    std::optional<Unattended::Typist> typist;
 };

@@ -4,6 +4,7 @@
 #include "form1.h"
 #include "paneprofile.h"
 #include "testresult.h"
+#include "unattended.h"
 #include "unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -34,5 +35,10 @@ int runWindowTests(int argc, char** argv)
     QApplication app(argc, argv);
     const PaneProfile::Holder profile(Form1::pageCharset);
     testing::InitGoogleTest(&argc, argv);
+    // Offscreen, a real dialog that nothing answers waits for ever: the test that meets one fails
+    // at once instead, and the program goes on as after a cancel.
+    Unattended::setHandler([](const QString& question) {
+        ADD_FAILURE() << "a modal question nothing was arranged to answer: " << question.toStdString();
+    });
     return testResult(RUN_ALL_TESTS());
 }
