@@ -16,6 +16,8 @@ class QPushButton;
 
 // The Page Check window: what the check found in a code box's text, a finding a line. One for the
 // program, never modal; Return or a double click on a finding takes the box's caret to its place.
+// The places are marked in the box with a hidden indicator, so that they follow the text as it is
+// edited after the check.
 class frmCheck : public QWidget {
     Q_OBJECT
 public:
@@ -43,6 +45,9 @@ public slots:
 private:
     void goTo(int row);
     void standClearOf(const CodeBox* box);
+    void mark();
+    // Where each finding's text stands now, in the box's text.
+    QList<qsizetype> currentOffsets() const;
 
     QPointer<CodeBox> box;
     QList<Finding> findings;

@@ -127,6 +127,40 @@ TEST_F(PageCheckWindowTest, F7ListsTheFindingsAndReturnAndF8TakeTheCaretToThem)
     EXPECT_EQ(form.findChildren<frmCheck*>().size(), 1);
 }
 
+// Text typed above a finding and before it on its own line after the check: Return and F8 still
+// land on the finding's own text.
+TEST_F(PageCheckWindowTest, ThePlacesFollowEditsAfterTheCheck)
+{
+    open(faultyPage);
+    press(QKeyCombination(Qt::Key_F7));
+    ASSERT_EQ(shownFindings().size(), 3);
+    focus(form.Txthtml);
+    form.Txthtml->goToLine(8);
+    QTest::keyClicks(form.Txthtml, QStringLiteral("<b>x</b>"));
+    form.Txthtml->goToLine(3);
+    press(QKeyCombination(Qt::Key_Return));
+    const auto at = [&](const char* text) {
+        return form.Txthtml->wholeText().sliced(form.Txthtml->caretOffset()).startsWith(QLatin1String(text));
+    };
+    press(QKeyCombination(Qt::Key_F8));
+    EXPECT_TRUE(at("<widget>")) << caretOf(form.Txthtml).toStdString();
+    press(QKeyCombination(Qt::Key_F8));
+    EXPECT_TRUE(at("pics/missing.png")) << caretOf(form.Txthtml).toStdString();
+    press(QKeyCombination(Qt::Key_F8));
+    EXPECT_TRUE(at("a\">three")) << caretOf(form.Txthtml).toStdString();
+    press(Qt::ShiftModifier | Qt::Key_F8);
+    EXPECT_TRUE(at("pics/missing.png")) << caretOf(form.Txthtml).toStdString();
+    // Typed just before a finding's own text, it still lands on that text.
+    QTest::keyClicks(form.Txthtml, QStringLiteral("x"));
+    checkWindow()->LstFindings->setCurrentRow(0);
+    checkWindow()->activateWindow();
+    focus(checkWindow()->LstFindings);
+    press(QKeyCombination(Qt::Key_Down));
+    press(QKeyCombination(Qt::Key_Return));
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == form.Txthtml; }));
+    EXPECT_TRUE(at("pics/missing.png")) << caretOf(form.Txthtml).toStdString();
+}
+
 TEST_F(PageCheckWindowTest, ACleanPageIsSaidToBeSoInWords)
 {
     open("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Clean</title>\n</head>\n"
