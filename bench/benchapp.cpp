@@ -1,10 +1,19 @@
 #include "benchapp.h"
 
+#include "unattended.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QEventLoop>
 #include <QTimer>
 #include <QWebEngineView>
+
+void failOnUnansweredQuestions()
+{
+    Unattended::setHandler([](const QString& question) {
+        qFatal("a modal question the benchmark did not arrange to answer: %s", qPrintable(question));
+    });
+}
 
 bool waitForLoad(QWebEngineView* view, int timeoutMs)
 {

@@ -8,6 +8,7 @@
 #include "browserpane.h"
 #include "codebox.h"
 #include "form1.h"
+#include "messagebox.h"
 #include "paneprofile.h"
 #include "pagetexts.h"
 
@@ -89,10 +90,16 @@ void Bare_ReplaceWholeText1MB(benchmark::State& state)
     }
 }
 
-// New, from a 50000-byte page.
+// New over a 50000-byte page typed and not saved: the window asks whether to save it, and the
+// person answers Don't Save.
 void Ostrakite_New(benchmark::State& state)
 {
     const QString page = BenchPage::text(50000);
+    form->MsgBox->setResponder([](const MessageBox::Message& message) -> MessageBox::Answer {
+        if (!message.asksToSave)
+            qFatal("New showed a message: %s", qPrintable(message.text));
+        return MessageBox::Answer::Alternative;
+    });
     for (auto _ : state) {
         state.PauseTiming();
         prepare(form->Txthtml, page);
@@ -100,6 +107,7 @@ void Ostrakite_New(benchmark::State& state)
         form->CmdNew_Click();
         settle();
     }
+    form->MsgBox->setResponder({});
 }
 
 void Bare_New(benchmark::State& state)
@@ -131,6 +139,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const PaneProfile::Holder profile(Form1::pageCharset);
     benchmark::Initialize(&argc, argv);
+    failOnUnansweredQuestions();
 
     folder = new BenchFolder;
     form = new Form1(folder->path());

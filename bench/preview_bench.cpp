@@ -116,6 +116,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const PaneProfile::Holder profile(Form1::pageCharset);
     benchmark::Initialize(&argc, argv);
+    failOnUnansweredQuestions();
 
     folder = new BenchFolder;
     form = new Form1(folder->path());

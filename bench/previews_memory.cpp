@@ -91,6 +91,7 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     const int previews = argc > 1 + int(bare) ? std::atoi(argv[1 + int(bare)]) : 500;
+    failOnUnansweredQuestions();
     BenchFolder folder;
     int loaded = 0;
 

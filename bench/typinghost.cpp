@@ -135,6 +135,7 @@ int main(int argc, char** argv)
         BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    failOnUnansweredQuestions();
     BenchFolder folder;
     if (isBare)
         return bare(app, folder, task);
