@@ -25,6 +25,8 @@ gbcounter() {
 startvalues() {
   local glob=$1 kind=$2 field=$3 title=${4:-}
   for f in $glob; do
+    # A program not run (gedit where it is not installed) has no files.
+    [ -e "$f" ] || continue
     awk -v kind="$kind" -v field="$field" -v title="$title" '
       /^window / && !done {
         ok = index($0, "kind=" kind " ") > 0 && (title == "" || $0 ~ ("title=" title "$"))

@@ -2,7 +2,10 @@
 // (splash, hand-over, start page) and again after 500 previews of a 50000-byte page in a row. With --bare, the bare stack does the same: its window loads the
 // start page, then the same page file 500 times. Run on a real display (Xvfb).
 //
-//   bench_previews_memory [--bare] [PREVIEWS]
+//   bench_previews_memory [--bare] [--at-once] [PREVIEWS]
+//
+// --at-once takes every figure as soon as it may, without the waits: a smoke run that sees the
+// benchmark through to its end, whose figures mean nothing.
 //
 // Prints a step line every 50 previews, then one line of the figures in KiB, proportional (pss) and
 // unique (uss) set sizes, after start-up, 10 s after the previews and at rest 30 s after them:
@@ -41,9 +44,9 @@ namespace {
 // The start-up figure is taken eight seconds after the start, as for the whole program. After the
 // previews, one figure is taken 10 s later, and one at rest, 30 s later: the engine starts
 // shrinking its heaps after some seconds of idleness and is done well within that.
-constexpr int startupMs = 8000;
-constexpr int soonMs = 10000;
-constexpr int restMs = 30000;
+int startupMs = 8000;
+int soonMs = 10000;
+int restMs = 30000;
 
 void runFor(qint64 ms)
 {
@@ -85,12 +88,20 @@ int main(int argc, char** argv)
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    const bool bare = argc > 1 && std::strcmp(argv[1], "--bare") == 0;
+    bool bare = false;
+    int previews = 500;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--bare") == 0)
+            bare = true;
+        else if (std::strcmp(argv[i], "--at-once") == 0)
+            startupMs = soonMs = restMs = 0;
+        else
+            previews = std::atoi(argv[i]);
+    }
     if (!bare)
         BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const int previews = argc > 1 + int(bare) ? std::atoi(argv[1 + int(bare)]) : 500;
     failOnUnansweredQuestions();
     BenchFolder folder;
     int loaded = 0;
