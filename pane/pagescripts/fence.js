@@ -10,7 +10,10 @@
 // declared in the markup or attached by a script, open or closed, and the window of an object are
 // out of the document's sight: such frames lose WebRTC when a shadow root is attached or handed to
 // the page, when something is put into one, and whenever the page takes hold of a frame's window or
-// document through its element.
+// document through its element. An <embed> or <object> makes its window only as it is laid out,
+// and the page may then reach it by number or by name (window[0], window.name) with no element at
+// all: it is laid out the moment it is put into a document, and every window that a fenced window
+// holds by number is fenced with it.
 (function () {
   const names = ['RTCPeerConnection', 'webkitRTCPeerConnection', 'RTCDataChannel', 'RTCIceCandidate',
                  'RTCSessionDescription', 'RTCIceTransport', 'RTCDtlsTransport', 'RTCSctpTransport',
@@ -37,7 +40,11 @@
   const see = WeakSet.prototype.add;
   const frameWindows = [getter(HTMLIFrameElement, 'contentWindow'), getter(HTMLFrameElement, 'contentWindow'),
                         getter(HTMLObjectElement, 'contentWindow')];
-  const frameSelector = 'iframe, frame, object';
+  const frameSelector = 'iframe, frame, object, embed';
+  const pluginSelector = 'object, embed';
+  const offsetWidth = getter(HTMLElement, 'offsetWidth');
+  const ownerDocument = getter(Node, 'ownerDocument');
+  const windowLength = Object.getOwnPropertyDescriptor(window, 'length').get;
   const selectAllInRoot = DocumentFragment.prototype.querySelectorAll;
   const documentWindow = getter(Document, 'defaultView');
   const getOwnDescriptor = Reflect.getOwnPropertyDescriptor;
@@ -59,6 +66,10 @@
   };
   const fenceFrame = frame => {
     try {
+      if (apply(matches, frame, [pluginSelector])) {
+        apply(offsetWidth, frame, []);
+        fenceChildren(apply(documentWindow, apply(ownerDocument, frame, []), []));
+      }
       const w = windowOf(frame);
       if (w)
         fence(w);
@@ -82,7 +93,8 @@
   // The frames of a document as it changes. Looking at these, not at every node the parser adds,
   // keeps a long page's parse cheap: touching each node left the renderer some 25 MB larger, for
   // good, after 500 previews of a 50000-byte page.
-  const framesOf = doc => [apply(byTagName, doc, ['iframe']), apply(byTagName, doc, ['frame'])];
+  const framesOf = doc => [apply(byTagName, doc, ['iframe']), apply(byTagName, doc, ['frame']),
+                          apply(byTagName, doc, ['object']), apply(byTagName, doc, ['embed'])];
   const fenceFramesOf = frames => {
     for (let i = 0; i < frames.length; ++i) {
       for (let j = 0, n = apply(collectionLength, frames[i], []); j < n; ++j)
@@ -107,6 +119,10 @@
     }
   };
   const fenceDocument = d => fenceWindow(apply(documentWindow, d, []));
+  const fenceChildren = w => {
+    for (let i = 0, n = apply(windowLength, w, []); i < n; ++i)
+      fenceWindow(w[i]);
+  };
   // What a getter or method gives is fenced before the page has it.
   const fenceResults = (prototype, name, fenceResult) => {
     const descriptor = getOwnDescriptor(prototype, name);
@@ -132,6 +148,8 @@
       fenceResults(kinds[i].prototype, 'contentDocument', fenceDocument);
       fenceResults(kinds[i].prototype, 'getSVGDocument', fenceDocument);
     }
+    // A window opened by the name of a frame is that frame's.
+    fenceResults(w, 'open', fenceWindow);
     fenceResults(w.Element.prototype, 'attachShadow', fenceRoot);
     fenceResults(w.Element.prototype, 'shadowRoot', fenceRoot);
     fenceResults(w.ElementInternals.prototype, 'shadowRoot', fenceRoot);
@@ -169,6 +187,7 @@
       fenceAfter(documentPrototype, 'writeln');
       fenceFrameElements(w);
     }
+    fenceChildren(w);
     if (!apply(seen, observedDocuments, [doc])) {
       apply(see, observedDocuments, [doc]);
       const frames = framesOf(doc);
