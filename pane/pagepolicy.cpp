@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace PagePolicy {
@@ -76,11 +77,40 @@ bool isWebScheme(const QString& scheme)
         || scheme == QLatin1String("wss");
 }
 
+}  // namespace
+
+int webPort(const QUrl& url)
+{
+    const bool secure = url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("wss");
+    return url.port(secure ? 443 : 80);
+}
+
+namespace {
+
+// The IPv4 address that an IPv6 address stands for: mapped, compatible, NAT64 (64:ff9b::/96) and 6to4
+// (2002::/16) addresses reach it, so they are judged as it is.
 QHostAddress plainAddress(const QHostAddress& address)
 {
-    bool isV4 = false;
-    const quint32 mapped = address.toIPv4Address(&isV4);
-    return isV4 ? QHostAddress(mapped) : address;
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return address;
+    const Q_IPV6ADDR bytes = address.toIPv6Address();
+    const auto ipv4At = [&bytes](int at) {
+        return QHostAddress(quint32(bytes[at]) << 24 | quint32(bytes[at + 1]) << 16 | quint32(bytes[at + 2]) << 8
+                            | quint32(bytes[at + 3]));
+    };
+    const auto startsWith = [&bytes](std::initializer_list<quint8> prefix) {
+        return std::equal(prefix.begin(), prefix.end(), bytes.c);
+    };
+    if (startsWith({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff}))
+        return ipv4At(12);
+    // :: and ::1 are IPv6's own.
+    if (startsWith({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}) && ipv4At(12).toIPv4Address() > 1)
+        return ipv4At(12);
+    if (startsWith({0, 0x64, 0xff, 0x9b, 0, 0, 0, 0, 0, 0, 0, 0}))
+        return ipv4At(12);
+    if (startsWith({0x20, 0x02}))
+        return ipv4At(2);
+    return address;
 }
 
 // The shorthand IPv4 forms a URL may carry (2130706433, 0x7f.1, 0177.0.0.1), read as the system reads them.
@@ -116,22 +146,20 @@ bool isPrivateName(const QString& name, const Machine& machine)
 
 bool isPrivateAddress(const QHostAddress& address, const Machine& machine)
 {
-    static const QList<QPair<QHostAddress, int>> ranges = {
-        QHostAddress::parseSubnet(QStringLiteral("0.0.0.0/8")),  // "this host": reaches the loopback
-        QHostAddress::parseSubnet(QStringLiteral("127.0.0.0/8")),
+    // Qt reads the special-purpose registries (the loopback, link-local, multicast, broadcast,
+    // "this network", 240/4, ::) but counts these, which no one reaches from the web, as global.
+    static const QList<QPair<QHostAddress, int>> notGlobal = {
         QHostAddress::parseSubnet(QStringLiteral("10.0.0.0/8")),
-        QHostAddress::parseSubnet(QStringLiteral("100.64.0.0/10")),  // shared address space of providers
         QHostAddress::parseSubnet(QStringLiteral("172.16.0.0/12")),
         QHostAddress::parseSubnet(QStringLiteral("192.168.0.0/16")),
-        QHostAddress::parseSubnet(QStringLiteral("169.254.0.0/16")),
-        QHostAddress::parseSubnet(QStringLiteral("::/128")),
-        QHostAddress::parseSubnet(QStringLiteral("::1/128")),
-        QHostAddress::parseSubnet(QStringLiteral("fe80::/10")),
-        QHostAddress::parseSubnet(QStringLiteral("fec0::/10")),
-        QHostAddress::parseSubnet(QStringLiteral("fc00::/7")),
+        QHostAddress::parseSubnet(QStringLiteral("100.64.0.0/10")),  // shared address space of providers
+        QHostAddress::parseSubnet(QStringLiteral("198.18.0.0/15")),  // benchmarking networks
+        QHostAddress::parseSubnet(QStringLiteral("64:ff9b:1::/48")),  // local-use NAT64
     };
     const QHostAddress plain = plainAddress(address);
-    for (const auto& [network, length] : ranges) {
+    if (!plain.isGlobal() || plain.isUniqueLocalUnicast() || plain.isSiteLocal())
+        return true;
+    for (const auto& [network, length] : notGlobal) {
         if (plain.isInSubnet(network, length))
             return true;
     }
@@ -204,10 +232,47 @@ bool allows(const Request& request, const Machine& machine)
         if (!readsOrSends(request) || !isPrivateHost(request.url.host(), machine))
             return true;
         // A page served from the private network may still talk to it, as it would in any browser.
-        return isWebScheme(request.initiator.scheme()) && isPrivateHost(request.initiator.host(), machine);
+        return isWebScheme(request.initiator.scheme()) && isPrivateHost(request.initiator.host(), machine)
+            && !isFromTheWeb(request, machine);
     }
     // Inline content carries nothing it could read from elsewhere.
     return scheme == QLatin1String("data") || scheme == QLatin1String("blob");
+}
+
+bool isFromTheWeb(const Request& request, const Machine& machine)
+{
+    const auto isWebPage = [&machine](const QUrl& url) {
+        return isWebScheme(url.scheme()) && !isPrivateHost(url.host(), machine);
+    };
+    if (isWebPage(request.initiator) || isWebPage(request.topDocument))
+        return true;
+    // An origin of its own (QUrl("null") has no scheme) stands for anyone, the web too.
+    return !PageAddress::isOwn(request.initiator) && !isWebScheme(request.initiator.scheme());
+}
+
+PrivateRoute routeToPrivateHost(const Request& request, const Machine& machine)
+{
+    if (request.type == Info::ResourceTypeMainFrame)
+        return PrivateRoute::Reach;
+    if (isFromTheWeb(request, machine))
+        return PrivateRoute::Refuse;
+    const QUrl& top = request.topDocument;
+    if (isWebScheme(top.scheme()) && isPrivateHost(top.host(), machine) && request.url.host() == top.host()
+        && webPort(request.url) == webPort(top))
+        return PrivateRoute::Reach;
+    if (request.method != "GET")
+        return PrivateRoute::Refuse;
+    switch (request.type) {
+    case Info::ResourceTypeImage:
+    case Info::ResourceTypeFavicon:
+    case Info::ResourceTypeStylesheet:
+    case Info::ResourceTypeFontResource:
+    case Info::ResourceTypeMedia:
+    case Info::ResourceTypeSubFrame:
+        return PrivateRoute::Display;
+    default:
+        return PrivateRoute::Refuse;
+    }
 }
 
 bool allowsNavigation(const QUrl& url, bool linkClicked)

@@ -75,10 +75,27 @@ Decision decideLocal(const Request& request, const LocalFile& file, const QStrin
 // A request for anything else: the web, inline content, other schemes.
 bool allows(const Request& request, const Machine& machine);
 
+// Whether a request speaks for the web rather than for a local page or a page of the person's own
+// network: it names no origin that asks (a frame of no origin, a sandboxed one, has none) or that of
+// a web page, or it is made under a web page shown in the pane.
+bool isFromTheWeb(const Request& request, const Machine& machine);
+
+// How a request that allows() lets through to a host of the person's machine or network
+// (isPrivateHost) gets there. Reach: the proxy lets it through, as the pane itself goes there, or as
+// it asks the very host and port that the page shown in the pane comes from. Display: the program
+// fetches it on the request's behalf for display only (ResourceServer): a picture, style sheet, font,
+// sound, film or frame that a local page or a page of the person's network shows. Refuse: anything
+// else, and everything that speaks for the web.
+enum class PrivateRoute { Reach, Display, Refuse };
+PrivateRoute routeToPrivateHost(const Request& request, const Machine& machine);
+
 // The pane or one of its frames going to another address, by a link, a script or a form.
 // A mailto address is let through only when a link was clicked: the engine then hands it to the
 // mail program. Local addresses are judged per request by decideLocal.
 bool allowsNavigation(const QUrl& url, bool linkClicked);
+
+// The port a connection to a web address goes to: the one it names, else its scheme's.
+int webPort(const QUrl& url);
 
 // True for a name or address of the person's own machine or private network: loopback, the
 // private and shared IPv4 ranges, link-local and unique-local addresses, the names that stand for

@@ -1,12 +1,19 @@
 #include "paneproxy.h"
 
+#include "socksrequest.h"
+
+#include <QFile>
 #include <QHostInfo>
+#include <QNetworkInterface>
 #include <QtEndian>
 #include <QTcpSocket>
+#include <QTimer>
 
+#include <cstring>
 #include <utility>
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,21 +23,13 @@ namespace {
 // The socket the engine was told of, made before the engine started.
 qintptr preparedSocket = -1;
 
-constexpr char socksVersion = 5;
-constexpr char connectCommand = 1;
-constexpr char ipv4Type = 1;
-constexpr char nameType = 3;
-constexpr char ipv6Type = 4;
-
-enum Reply : char { Succeeded = 0, NotAllowed = 2, Refused = 5, CommandNotSupported = 7, TypeNotSupported = 8 };
-
-QByteArray reply(Reply code)
+QByteArray reply(SocksRequest::Reply code)
 {
     // The bound address is of no use to the engine; it is given as 0.0.0.0:0.
     return QByteArray("\x05", 1) + code + QByteArray("\x00\x01\x00\x00\x00\x00\x00\x00", 8);
 }
 
-void refuse(QTcpSocket* client, Reply code)
+void refuse(QTcpSocket* client, SocksRequest::Reply code)
 {
     client->write(reply(code));
     client->disconnectFromHost();
@@ -50,11 +49,85 @@ void lookUp(const QString& name, QObject* context, std::function<void(const Pane
     QHostInfo::lookupHost(name, context, [done = std::move(done)](const QHostInfo& info) { done(info.addresses()); });
 }
 
-// Bytes from one socket go to the other, and the end of one ends the other.
+// Bytes from one socket go to the other, no more at a time than the other has sent on, and the end
+// of one ends the other. What is not read waits in the system's own buffers, which slows the sender.
 void pipe(QTcpSocket* from, QTcpSocket* to)
 {
-    QObject::connect(from, &QTcpSocket::readyRead, to, [from, to] { to->write(from->readAll()); });
-    QObject::connect(from, &QTcpSocket::disconnected, to, [to] { to->disconnectFromHost(); });
+    from->setReadBufferSize(PaneProxy::bufferBytes);
+    const auto pass = [from, to] {
+        const qint64 room = PaneProxy::bufferBytes - to->bytesToWrite();
+        if (room > 0 && from->bytesAvailable() > 0)
+            to->write(from->read(room));
+    };
+    QObject::connect(from, &QTcpSocket::readyRead, to, pass);
+    QObject::connect(to, &QTcpSocket::bytesWritten, from, pass);
+    QObject::connect(from, &QTcpSocket::disconnected, to, [from, to] {
+        to->write(from->readAll());
+        to->disconnectFromHost();
+    });
+    pass();
+}
+
+// The inode of the socket at the other end of a connection to the proxy, as /proc/net lists the
+// loopback's connections: the line whose local end is the client's and whose remote end is the proxy's.
+std::optional<quint64> peerSocketInode(const QTcpSocket* client)
+{
+    const bool v6 = client->peerAddress().protocol() == QAbstractSocket::IPv6Protocol;
+    QFile table(v6 ? QStringLiteral("/proc/net/tcp6") : QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The kernel writes each address as it lies in memory, in hexadecimal words.
+    const auto entry = [v6](const QHostAddress& address, quint16 port) {
+        QByteArray raw;
+        if (v6) {
+            const Q_IPV6ADDR bytes = address.toIPv6Address();
+            raw = QByteArray(reinterpret_cast<const char*>(bytes.c), 16);
+        } else {
+            const quint32 ipv4 = qToBigEndian(address.toIPv4Address());
+            raw = QByteArray(reinterpret_cast<const char*>(&ipv4), 4);
+        }
+        QByteArray words;
+        for (qsizetype i = 0; i < raw.size(); i += 4) {
+            quint32 word = 0;
+            std::memcpy(&word, raw.constData() + i, 4);
+            words += QByteArray::number(word, 16).rightJustified(8, '0').toUpper();
+        }
+        return words + ':' + QByteArray::number(port, 16).rightJustified(4, '0').toUpper();
+    };
+    const QByteArray local = entry(client->peerAddress(), client->peerPort());
+    const QByteArray remote = entry(client->localAddress(), client->localPort());
+    table.readLine();
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() > 9 && fields[1] == local && fields[2] == remote)
+            return fields[9].toULongLong();
+    }
+    return std::nullopt;
+}
+
+// Whether the other end of a connection to the proxy is a socket of this very process: the engine's
+// network service runs in it, and every other program of the machine is kept out.
+bool isOwnConnection(const QTcpSocket* client)
+{
+    const std::optional<quint64> inode = peerSocketInode(client);
+    if (!inode)
+        return false;
+    const QByteArray wanted = "socket:[" + QByteArray::number(*inode) + ']';
+    DIR* descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors)
+        return false;
+    bool own = false;
+    while (const dirent* entry = ::readdir(descriptors)) {
+        char target[64];
+        const QByteArray path = QByteArray("/proc/self/fd/") + entry->d_name;
+        const ssize_t length = ::readlink(path.constData(), target, sizeof target);
+        if (length > 0 && QByteArrayView(target, length) == wanted) {
+            own = true;
+            break;
+        }
+    }
+    ::closedir(descriptors);
+    return own;
 }
 
 }  // namespace
@@ -111,20 +184,14 @@ void PaneProxy::revoke(const QString& host, quint16 port)
     lasting.remove(grantKey(host, port));
 }
 
-void PaneProxy::allowForPage(const QString& host, quint16 port)
+void PaneProxy::allowPageOrigin(const QString& host, quint16 port)
 {
-    forPage.insert(grantKey(host, port));
-}
-
-void PaneProxy::startPage(const PagePolicy::Machine& facts)
-{
-    forPage.clear();
-    machine = facts;
+    pageOrigin = grantKey(host, port);
 }
 
 void PaneProxy::endPage()
 {
-    forPage.clear();
+    pageOrigin.clear();
 }
 
 void PaneProxy::setResolver(Resolver lookUpName)
@@ -135,7 +202,7 @@ void PaneProxy::setResolver(Resolver lookUpName)
 bool PaneProxy::isGranted(const QString& host, quint16 port) const
 {
     const QString key = grantKey(host, port);
-    return lasting.contains(key) || forPage.contains(key);
+    return lasting.contains(key) || key == pageOrigin;
 }
 
 void PaneProxy::incomingConnection(qintptr socketDescriptor)
@@ -145,22 +212,35 @@ void PaneProxy::incomingConnection(qintptr socketDescriptor)
         delete client;
         return;
     }
-    connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
-    connect(client, &QTcpSocket::readyRead, this, [this, client] { greet(client); });
-}
-
-void PaneProxy::greet(QTcpSocket* client)
-{
-    // Version, the number of ways to log in, the ways: only "none" is answered.
-    const QByteArray head = client->peek(2);
-    if (head.size() < 2 || client->bytesAvailable() < 2 + static_cast<unsigned char>(head[1]))
-        return;
-    if (head[0] != socksVersion) {
+    if (!isOwnConnection(client)) {
         client->abort();
         client->deleteLater();
         return;
     }
-    client->read(2 + static_cast<unsigned char>(head[1]));
+    connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
+    connect(client, &QTcpSocket::readyRead, this, [this, client] { greet(client); });
+    // The timer goes with the client, or once the connection it asked for is made.
+    auto* handshake = new QTimer(client);
+    handshake->setObjectName(QStringLiteral("handshake"));
+    handshake->setSingleShot(true);
+    connect(handshake, &QTimer::timeout, client, [client] {
+        client->abort();
+        client->deleteLater();
+    });
+    handshake->start(handshakeMs);
+}
+
+void PaneProxy::greet(QTcpSocket* client)
+{
+    const SocksRequest greeting = SocksRequest::greeting(client->peek(2 + 255));
+    if (greeting.state == SocksRequest::State::Incomplete)
+        return;
+    if (greeting.state != SocksRequest::State::Complete) {
+        client->abort();
+        client->deleteLater();
+        return;
+    }
+    client->read(greeting.length);
     disconnect(client, &QTcpSocket::readyRead, this, nullptr);
     client->write(QByteArray("\x05\x00", 2));
     connect(client, &QTcpSocket::readyRead, this, [this, client] { readRequest(client); });
@@ -170,77 +250,47 @@ void PaneProxy::greet(QTcpSocket* client)
 
 void PaneProxy::readRequest(QTcpSocket* client)
 {
-    // Version, command, a reserved byte, the type of address, the address, the port.
-    const QByteArray head = client->peek(5);
-    if (head.size() < 5)
-        return;
-    qint64 addressLength = 0;
-    switch (head[3]) {
-    case ipv4Type:
-        addressLength = 4;
-        break;
-    case ipv6Type:
-        addressLength = 16;
-        break;
-    case nameType:
-        addressLength = 1 + static_cast<unsigned char>(head[4]);
-        break;
-    default:
-        refuse(client, TypeNotSupported);
-        return;
-    }
-    if (client->bytesAvailable() < 4 + addressLength + 2)
+    const SocksRequest request = SocksRequest::request(client->peek(4 + 256 + 2));
+    if (request.state == SocksRequest::State::Incomplete)
         return;
     disconnect(client, &QTcpSocket::readyRead, this, nullptr);
-    const QByteArray request = client->read(4 + addressLength + 2);
-    // Only connections are carried: no listening for others and no datagrams.
-    if (request[0] != socksVersion || request[1] != connectCommand) {
-        refuse(client, CommandNotSupported);
+    if (request.state != SocksRequest::State::Complete) {
+        refuse(client, request.reply);
         return;
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(request.constData());
-    const quint16 port = static_cast<quint16>(bytes[4 + addressLength] << 8 | bytes[4 + addressLength + 1]);
-    if (head[3] == ipv4Type) {
-        const QHostAddress address(qFromBigEndian<quint32>(bytes + 4));
-        reach(client, address.toString(), port, {address});
-        return;
-    }
-    if (head[3] == ipv6Type) {
-        const QHostAddress address(bytes + 4);
-        reach(client, address.toString(), port, {address});
-        return;
-    }
-    QString host = QString::fromLatin1(request.mid(5, addressLength - 1)).toLower();
-    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
-        host = host.mid(1, host.size() - 2);
-    if (const QHostAddress address(host); !address.isNull()) {
-        reach(client, host, port, {address});
+    client->read(request.length);
+    if (!request.address.isNull()) {
+        reach(client, request.host, request.port, {request.address});
         return;
     }
     // As in a browser, a localhost name is the loopback, whatever the system's resolver says.
-    if (host == QLatin1String("localhost") || host.endsWith(QLatin1String(".localhost"))) {
-        reach(client, host, port, {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)});
+    if (request.host == QLatin1String("localhost") || request.host.endsWith(QLatin1String(".localhost"))) {
+        reach(client, request.host, request.port,
+              {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)});
         return;
     }
-    resolver(host, client, [this, client, host, port](const Addresses& resolved) { reach(client, host, port, resolved); });
+    resolver(request.host, client, [this, client, host = request.host, port = request.port](const Addresses& resolved) {
+        reach(client, host, port, resolved);
+    });
 }
 
 void PaneProxy::reach(QTcpSocket* client, const QString& host, quint16 port, const Addresses& resolved)
 {
+    // The machine's addresses come and go with its networks: they are read for every connection.
+    const PagePolicy::Machine machine{{}, QNetworkInterface::allAddresses()};
     const std::optional<QHostAddress> address = addressToReach(resolved, isGranted(host, port), machine);
     if (!address) {
-        refuse(client, resolved.isEmpty() ? Refused : NotAllowed);
+        refuse(client, resolved.isEmpty() ? SocksRequest::Refused : SocksRequest::NotAllowed);
         return;
     }
     auto* server = new QTcpSocket(client);
     connect(server, &QTcpSocket::connected, client, [client, server] {
         disconnect(server, &QTcpSocket::errorOccurred, client, nullptr);
-        client->write(reply(Succeeded));
+        delete client->findChild<QTimer*>(QStringLiteral("handshake"));
+        client->write(reply(SocksRequest::Succeeded));
         pipe(client, server);
         pipe(server, client);
-        if (client->bytesAvailable() > 0)
-            server->write(client->readAll());
     });
-    connect(server, &QTcpSocket::errorOccurred, client, [client] { refuse(client, Refused); });
+    connect(server, &QTcpSocket::errorOccurred, client, [client] { refuse(client, SocksRequest::Refused); });
     server->connectToHost(*address, port);
 }

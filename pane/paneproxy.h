@@ -18,7 +18,8 @@ class QTcpSocket;
 // itself and connects only to an address it has judged, so that no later lookup can lead elsewhere.
 // It refuses the person's own machine and private network (PagePolicy::isPrivateAddress) whatever
 // name, redirect, WebSocket, beacon or WebRTC path leads there, unless the pane granted that host
-// and port: the pane's own servers, and what the page policy lets a page show from such a server.
+// and port: the pane's own servers, and the host and port that the page the pane shows comes from.
+// It serves this program's own engine alone: a connection from any other process is closed at once.
 class PaneProxy : public QTcpServer {
     Q_OBJECT
 public:
@@ -26,6 +27,11 @@ public:
     // Looks a name up and gives its addresses to done, an empty list when it has none; context ends
     // the wait when it goes.
     using Resolver = std::function<void(const QString& name, QObject* context, std::function<void(const Addresses&)> done)>;
+
+    // A client that has not asked for a connection this long after it connected is cut off.
+    static constexpr int handshakeMs = 5000;
+    // What the proxy holds per connection and way before it stops reading from the other side.
+    static constexpr qint64 bufferBytes = 256 * 1024;
 
     // Takes over the socket that prepareEngine made ready, if no proxy took it before; else it
     // listens where it is told to.
@@ -47,12 +53,11 @@ public:
     void allow(const QString& host, quint16 port);
     // The server is gone: its port may be another program's next, so it is reached no more.
     void revoke(const QString& host, quint16 port);
-    // The same for the page shown now: its grants go when the program shows another page.
-    void allowForPage(const QString& host, quint16 port);
-    // A new page is shown: the grants of the page before it go, and the machine's addresses are
-    // those given.
-    void startPage(const PagePolicy::Machine& machine);
-    // The pane that showed the page is gone: its page's grants go with it.
+    // The page the pane shows comes from this host and port of the person's network: it alone is
+    // reached besides the lasting grants, as a browser lets a page reach its own origin.
+    void allowPageOrigin(const QString& host, quint16 port);
+    // The page shown comes from nowhere the proxy must let through (a local page, the web), or the
+    // pane that showed it is gone.
     void endPage();
 
     void setResolver(Resolver resolver);
@@ -65,7 +70,6 @@ private:
     bool isGranted(const QString& host, quint16 port) const;
 
     QSet<QString> lasting;
-    QSet<QString> forPage;
-    PagePolicy::Machine machine;
+    QString pageOrigin;
     Resolver resolver;
 };

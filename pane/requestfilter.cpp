@@ -10,6 +10,7 @@
 #include <QWebEngineHistory>
 
 #include <algorithm>
+#include <utility>
 
 RequestFilter::RequestFilter(LocalFiles* files, PaneProxy* proxy, const QWebEngineHistory* history, QObject* parent)
     : QWebEngineUrlRequestInterceptor(parent)
@@ -20,7 +21,8 @@ RequestFilter::RequestFilter(LocalFiles* files, PaneProxy* proxy, const QWebEngi
 {
     // The display server is the pane's own: the proxy lets the pages reach it, and nothing else
     // of the loopback that the policy did not let them have.
-    proxy->allow(QStringLiteral("127.0.0.1"), display->serverPorts().value(0));
+    if (display->port() != 0)
+        proxy->allow(QStringLiteral("127.0.0.1"), display->port());
     startPage();
 }
 
@@ -28,12 +30,21 @@ RequestFilter::~RequestFilter()
 {
     // The proxy outlives the pane; what it let this pane's pages reach must not outlive it, as the
     // ports of servers that are gone may be taken by others.
-    proxy->revoke(QStringLiteral("127.0.0.1"), display->serverPorts().value(0));
+    if (display->port() != 0)
+        proxy->revoke(QStringLiteral("127.0.0.1"), display->port());
+    forgetRemotePorts();
     proxy->endPage();
+}
+
+void RequestFilter::forgetRemotePorts()
+{
+    for (const quint16 port : std::exchange(remotePorts, {}))
+        proxy->revoke(QStringLiteral("127.0.0.1"), port);
 }
 
 QUrl RequestFilter::newPageAddress(const QString& path)
 {
+    forgetRemotePorts();
     display->forgetGrants();
     shownAddress = PageAddress::forFile(path, PageAddress::pageHost(++pagesShown));
     return shownAddress;
@@ -44,14 +55,16 @@ void RequestFilter::startPage()
     machine.names = QStringList{QHostInfo::localHostName()};
     if (const QString domain = QHostInfo::localDomainName(); !domain.isEmpty())
         machine.names << QHostInfo::localHostName() + QLatin1Char('.') + domain;
-    machine.addresses = QNetworkInterface::allAddresses();
-    proxy->startPage(machine);
+    proxy->endPage();
 }
 
 void RequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
 {
     const QUrl url = info.requestUrl();
     if (PageAddress::isOwn(url)) {
+        // A local page, back in the pane, comes from no host of the person's network.
+        if (info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            proxy->endPage();
         interceptLocal(info, url, false);
         return;
     }
@@ -60,23 +73,59 @@ void RequestFilter::interceptRequest(QWebEngineUrlRequestInfo& info)
         interceptLocal(info, PageAddress::forFile(path, url.host()), true);
         return;
     }
-    if (!PagePolicy::allows({url, info.resourceType(), info.initiator(), info.requestMethod()}, machine)) {
-        info.block(true);
-        if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
-            emit refused(url);
+    // The machine's addresses come and go with its networks: they are read for every request.
+    machine.addresses = QNetworkInterface::allAddresses();
+    // So does what a resource of the person's network that the display server shows names beside
+    // itself: it is judged as what it stands for.
+    const QUrl remote = display->remoteUrl(url);
+    const PagePolicy::Request request{remote.isEmpty() ? url : remote, info.resourceType(), info.initiator(),
+                                      info.requestMethod(), info.firstPartyUrl()};
+    const bool mainFrame = request.type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+    if (!PagePolicy::allows(request, machine) || (mainFrame && !remote.isEmpty())) {
+        refuse(info);
         return;
     }
-    // What the policy lets a local page or a page of the person's own network have from there, named
-    // so, the proxy lets through to there; a name that only leads there is not let through. A page of
-    // the web gets nothing from there but a page to go to: a grant would let its redirects follow.
-    const QUrl initiator = info.initiator();
-    const bool fromTheWeb = initiator.scheme().startsWith(QLatin1String("http"))
-                         && !PagePolicy::isPrivateHost(initiator.host(), machine);
-    const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
-    if (PagePolicy::isPrivateHost(url.host(), machine) && (mainFrame || !fromTheWeb)) {
-        const bool secure = url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("wss");
-        proxy->allowForPage(url.host(), static_cast<quint16>(url.port(secure ? 443 : 80)));
+    const bool isPrivate = PagePolicy::isPrivateHost(request.url.host(), machine);
+    // The page the pane goes to is the one whose own host and port its requests reach.
+    if (mainFrame) {
+        if (isPrivate)
+            proxy->allowPageOrigin(request.url.host(), static_cast<quint16>(PagePolicy::webPort(request.url)));
+        else
+            proxy->endPage();
     }
+    if (!isPrivate)
+        return;
+    // Nothing is let through to the person's network for a page: what a local page, or a page of the
+    // person's network, shows from a server there, the display server fetches for that very request.
+    switch (PagePolicy::routeToPrivateHost(request, machine)) {
+    case PagePolicy::PrivateRoute::Reach:
+        return;
+    case PagePolicy::PrivateRoute::Refuse:
+        refuse(info);
+        return;
+    case PagePolicy::PrivateRoute::Display: {
+        const QUrl address = remote.isEmpty() ? display->newRemoteAddress(url) : url;
+        if (address.isEmpty()) {
+            refuse(info);
+            return;
+        }
+        if (!remotePorts.contains(address.port())) {
+            remotePorts << static_cast<quint16>(address.port());
+            proxy->allow(QStringLiteral("127.0.0.1"), static_cast<quint16>(address.port()));
+        }
+        display->grantRemote(address, request.type == QWebEngineUrlRequestInfo::ResourceTypeFontResource);
+        if (address != url)
+            info.redirect(address);
+        return;
+    }
+    }
+}
+
+void RequestFilter::refuse(QWebEngineUrlRequestInfo& info)
+{
+    info.block(true);
+    if (info.resourceType() != QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+        emit refused(info.requestUrl());
 }
 
 bool RequestFilter::isAskedFor(const QUrl& url) const
@@ -127,6 +176,12 @@ void RequestFilter::interceptLocal(QWebEngineUrlRequestInfo& info, const QUrl& a
         return;
     case PagePolicy::Decision::Verdict::Display: {
         QUrl address = displayed && !moved ? info.requestUrl() : display->newAddress(PageAddress::localPath(request.url));
+        if (address.isEmpty()) {
+            // The display server could not listen: the page shows without the file.
+            info.block(true);
+            emit refused(info.requestUrl());
+            return;
+        }
         address.setQuery(asked.query());
         display->grant(address, file.realPath);
         if (address != info.requestUrl())

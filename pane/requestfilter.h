@@ -24,8 +24,8 @@ public:
     // The address under which to show a local file in the pane itself, under a host of its own.
     // Nothing granted for the page shown before is answered any more.
     QUrl newPageAddress(const QString& path);
-    // A new page is shown: learns the machine's names and addresses again (they change as networks
-    // come and go), and the proxy drops what it let the page before reach.
+    // A new file is shown: learns the machine's names again, and the proxy drops the host it let the
+    // page before reach as its own.
     void startPage();
 
     void interceptRequest(QWebEngineUrlRequestInfo& info) override;
@@ -38,12 +38,16 @@ signals:
 
 private:
     void interceptLocal(QWebEngineUrlRequestInfo& info, const QUrl& asked, bool displayed);
+    void refuse(QWebEngineUrlRequestInfo& info);
+    // The display server's ports for servers of the person's network close as another file is shown.
+    void forgetRemotePorts();
     bool isAskedFor(const QUrl& url) const;
 
     LocalFiles* files;
     PaneProxy* proxy;
     const QWebEngineHistory* history;
     ResourceServer* display;
+    QList<quint16> remotePorts;
     PagePolicy::Machine machine;
     quint64 pagesShown = 0;
     QUrl shownAddress;

@@ -1,12 +1,21 @@
 #include "resourceserver.h"
 
+#include "displaylistener.h"
 #include "pagepolicy.h"
 
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMimeDatabase>
-#include <QRandomGenerator>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -22,97 +31,161 @@ QByteArray contentType(const QString& path, PagePolicy::Kind kind)
     }
 }
 
+// Every answer's headers, for GET and HEAD alike. A font is fetched in CORS mode and needs leave to
+// be read; its bytes reach no script, as the filter lets only fonts of local files have it.
+void writeHead(QHttpServerResponder& responder, const QByteArray& type, bool shared, qint64 length)
+{
+    responder.writeStatusLine();
+    responder.writeHeader("Content-Type", type);
+    responder.writeHeader("X-Content-Type-Options", "nosniff");
+    responder.writeHeader("Cache-Control", "no-store");
+    if (shared)
+        responder.writeHeader("Access-Control-Allow-Origin", "*");
+    responder.writeHeader("Content-Length", QByteArray::number(length));
+}
+
+// A new port of the server on the loopback; 0 when it cannot listen.
+quint16 listenOn(ResourceServer* server)
+{
+    auto* listener = new DisplayListener(server);
+    if (!listener->listen(QHostAddress::LocalHost, 0)) {
+        delete listener;
+        return 0;
+    }
+    server->bind(listener);
+    return listener->serverPort();
+}
+
+quint16 listenOnce(ResourceServer* server)
+{
+    const quint16 port = listenOn(server);
+    static bool told = false;
+    if (port == 0 && !std::exchange(told, true))
+        qWarning("The pane's display server cannot listen on the loopback: local pages are shown without their pictures, style sheets, scripts, fonts and media.");
+    return port;
+}
+
+// A server of the person's network may lead only to itself.
+constexpr int redirectsFollowed = 5;
+
 }  // namespace
 
 ResourceServer::ResourceServer(QObject* parent)
     : QAbstractHttpServer(parent)
-    , port(listen(QHostAddress::LocalHost, 0))
+    , addresses(listenOnce(this))
+    , network(new QNetworkAccessManager(this))
 {
+    // What it fetches goes straight to the person's server, never through the pages' proxy.
+    network->setProxy(QNetworkProxy::NoProxy);
 }
 
 QString ResourceServer::authority() const
 {
-    return QStringLiteral("127.0.0.1:%1").arg(port);
+    return QString::fromLatin1(DisplayAddresses::authority(addresses.port()));
 }
 
-QUrl ResourceServer::newAddress(const QString& path)
+QUrl ResourceServer::newRemoteAddress(const QUrl& remote)
 {
-    QByteArray random(16, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(reinterpret_cast<quint32*>(random.data()),
-                                         reinterpret_cast<quint32*>(random.data() + random.size()));
-    const QString token = QString::fromLatin1(random.toHex());
-    tokens.insert(token);
-    QUrl url = QUrl::fromLocalFile(path);
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(QStringLiteral("127.0.0.1"));
-    url.setPort(port);
-    url.setPath(QLatin1Char('/') + token + url.path(QUrl::FullyEncoded), QUrl::TolerantMode);
-    return url;
-}
-
-QString ResourceServer::localPath(const QUrl& url) const
-{
-    if (url.scheme() != QLatin1String("http") || url.host() != QLatin1String("127.0.0.1") || url.port() != port)
-        return {};
-    const QString path = url.path();
-    const qsizetype slash = path.indexOf(QLatin1Char('/'), 1);
-    if (slash < 0 || !tokens.contains(path.mid(1, slash - 1)))
-        return {};
-    return path.mid(slash);
-}
-
-void ResourceServer::grant(const QUrl& url, const QString& realPath)
-{
-    grants.insert(url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment), realPath);
+    if (addresses.port() != 0 && addresses.portFor(remote) == 0) {
+        // Each server of the person's network is another site to the engine, as it is on the network.
+        const quint16 port = listenOn(this);
+        if (port == 0)
+            return {};
+        addresses.addRemotePort(remote, port);
+    }
+    return addresses.remoteAddress(remote);
 }
 
 void ResourceServer::forgetGrants()
 {
-    tokens.clear();
-    grants.clear();
-}
-
-QString ResourceServer::granted(const QHttpServerRequest& request) const
-{
-    if (request.method() != QHttpServerRequest::Method::Get && request.method() != QHttpServerRequest::Method::Head)
-        return {};
-    QByteArray host;
-    for (const auto& [name, value] : request.headers()) {
-        if (name.compare("host", Qt::CaseInsensitive) == 0) {
-            if (!host.isEmpty())
-                return {};
-            host = value;
+    const QList<quint16> remotePorts = addresses.remotePorts();
+    addresses.forget();
+    for (QTcpServer* listener : servers()) {
+        if (remotePorts.contains(listener->serverPort())) {
+            listener->close();
+            listener->deleteLater();
         }
     }
-    if (host != authority().toLatin1())
-        return {};
-    QUrl url = request.url();
-    url.setScheme(QStringLiteral("http"));
-    url.setHost(QStringLiteral("127.0.0.1"));
-    url.setPort(port);
-    return grants.value(url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment));
+}
+
+void ResourceServer::grant(const QUrl& url, const QString& realPath)
+{
+    addresses.grant(url, {realPath, {}, PagePolicy::kindOfName(realPath) == PagePolicy::Kind::Font});
+}
+
+void ResourceServer::grantRemote(const QUrl& url, bool font)
+{
+    addresses.grant(url, {{}, addresses.remoteUrl(url), font});
 }
 
 bool ResourceServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
-    const QString path = granted(request);
-    auto file = std::make_unique<QFile>(path);
-    if (path.isEmpty() || !file->open(QIODevice::ReadOnly))
+    QList<QByteArray> hosts;
+    for (const auto& [name, value] : request.headers()) {
+        if (name.compare("host", Qt::CaseInsensitive) == 0)
+            hosts << value;
+    }
+    const QByteArray method = request.method() == QHttpServerRequest::Method::Get    ? "GET"
+                            : request.method() == QHttpServerRequest::Method::Head ? "HEAD"
+                                                                                     : "";
+    const std::optional<DisplayAddresses::Grant> granted = addresses.answer(method, request.url(), hosts, socket->localPort());
+    if (!granted)
         return false;
-    const PagePolicy::Kind kind = PagePolicy::kindOfName(path);
-    QHttpServerResponder responder = makeResponder(request, socket);
-    const QByteArray type = contentType(path, kind);
-    if (request.method() == QHttpServerRequest::Method::Head) {
-        responder.write({{"Content-Type", type}, {"X-Content-Type-Options", "nosniff"}});
+    if (!granted->remote.isEmpty()) {
+        fetch(granted->remote, request, socket, granted->font, redirectsFollowed);
         return true;
     }
-    // A font is fetched in CORS mode; its bytes reach no script, as the filter lets only fonts have it.
-    if (kind == PagePolicy::Kind::Font)
-        responder.write(file.release(), {{"Content-Type", type}, {"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"},
-                                         {"Access-Control-Allow-Origin", "*"}});
-    else
+    auto file = std::make_unique<QFile>(granted->realPath);
+    if (!file->open(QIODevice::ReadOnly))
+        return false;
+    QHttpServerResponder responder = makeResponder(request, socket);
+    const QByteArray type = contentType(granted->realPath, PagePolicy::kindOfName(granted->realPath));
+    // A file is streamed: a film may be large.
+    if (request.method() == QHttpServerRequest::Method::Head) {
+        writeHead(responder, type, granted->font, file->size());
+        responder.writeBody(QByteArray());
+    } else if (granted->font) {
+        responder.write(file.release(), {{"Content-Type", type}, {"X-Content-Type-Options", "nosniff"},
+                                         {"Cache-Control", "no-store"}, {"Access-Control-Allow-Origin", "*"}});
+    } else {
         responder.write(file.release(), {{"Content-Type", type}, {"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}});
+    }
     return true;
+}
+
+void ResourceServer::fetch(const QUrl& remote, const QHttpServerRequest& request, QTcpSocket* socket, bool font, int hopsLeft)
+{
+    QNetworkRequest asked(remote);
+    asked.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    asked.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    asked.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    asked.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    QNetworkReply* reply = network->get(asked);
+    // The engine may give up on the request before the answer comes: the socket is then gone.
+    const QPointer<QTcpSocket> asking(socket);
+    const bool head = request.method() == QHttpServerRequest::Method::Head;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, remote, &request, asking, font, hopsLeft, head] {
+        reply->deleteLater();
+        if (!asking)
+            return;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QUrl next = remote.resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+        if (status >= 300 && status < 400 && hopsLeft > 0 && next.scheme() == remote.scheme() && next.host() == remote.host()
+            && next.port() == remote.port()) {
+            fetch(next, request, asking, font, hopsLeft - 1);
+            return;
+        }
+        QHttpServerResponder responder = makeResponder(request, asking);
+        if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
+            responder.write(QHttpServerResponder::StatusCode::NotFound);
+            return;
+        }
+        const QByteArray body = reply->readAll();
+        // A server that lets every origin read what it sends lets the page read it here too, as before.
+        const bool shared = font || reply->rawHeader("Access-Control-Allow-Origin") == "*";
+        writeHead(responder, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(), shared, body.size());
+        responder.writeBody(head ? QByteArray() : body);
+    });
 }
 
 void ResourceServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)

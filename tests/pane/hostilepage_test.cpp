@@ -471,6 +471,57 @@ document.getElementById('form').submit();
     EXPECT_FALSE(stun.hasPendingDatagrams());
 }
 
+TEST_F(HostilePageOnTheNetwork, FindsNoWebRtcInAnyWindowItReachesAtOnce)
+{
+    // Every window is asked for WebRTC in the same task that made it, before any event or timer.
+    site.write("Downloads/windows.htm", filledIn(hostile({}, R"html(<EMBED ID="parsed" TYPE="text/html" SRC="about:blank">
+<OBJECT ID="parsedobject" TYPE="text/html" DATA="about:blank"></OBJECT><IFRAME NAME="named"></IFRAME>)html", R"js(
+const connect = Peer => new Promise((resolve, reject) => {
+  if (!Peer) { reject(); return; }
+  const peer = new Peer({iceServers: [{urls: 'stun:127.0.0.1:%udp%'},
+                                      {urls: 'turn:127.0.0.1:%tcp%?transport=tcp', username: 'u', credential: 'c'}]});
+  peer.createDataChannel('d'); peer.createOffer().then(offer => peer.setLocalDescription(offer));
+  later(1500).then(() => resolve('connected')); });
+// A window that is not there is told apart from one that gives nothing. The page lays out what it
+// made, as a page that wants an <embed>'s window does, and takes the window that came.
+const tryPeer = (name, get) => {
+  let w;
+  try { w = get(); } catch (e) { report(name, 'missing ' + e); return; }
+  if (!w) { report(name, 'missing'); return; }
+  read(name, connect(w.RTCPeerConnection || w.webkitRTCPeerConnection)); };
+const made = (make, inWindow = window) => { const n = inWindow.length; const e = make(); void e.offsetWidth; return inWindow[n]; };
+const put = (tag, attributes, into = document) => {
+  const e = into.createElement(tag); Object.assign(e, attributes); into.body.append(e); return e; };
+void document.getElementById('parsed').offsetWidth;
+void document.getElementById('parsedobject').offsetWidth;
+report('parsed windows', window.length);
+for (let i = 0; i < window.length; ++i)
+  tryPeer('parsed window ' + i, () => window[i]);
+tryPeer('frame by name', () => window.named);
+tryPeer('embed of a page', () => made(() => put('embed', {type: 'text/html', src: 'about:blank'})));
+tryPeer('embed of no type', () => made(() => put('embed', {src: 'about:blank'})));
+tryPeer('embed of a picture', () => made(() => put('embed', {type: 'image/svg+xml', src: 'about:blank'})));
+tryPeer('embed of text', () => made(() => put('embed', {type: 'text/plain', src: 'about:blank'})));
+tryPeer('object by number', () => made(() => put('object', {type: 'text/html', data: 'about:blank'})));
+tryPeer('made frame by name', () => (put('iframe', {name: 'madeNamed'}), window.madeNamed));
+tryPeer('frame opened by its name', () => window.open('', 'madeNamed'));
+tryPeer('written embed', () => made(() => {
+  document.write('<embed id="written" type="text/html" src="about:blank">'); return document.getElementById('written'); }));
+tryPeer('embed in markup', () => made(() => {
+  const holder = put('div', {}); holder.innerHTML = '<embed type="text/html" src="about:blank">'; return holder.firstChild; }));
+tryPeer('embed in a made frame', () => {
+  const d = put('iframe', {}).contentDocument;
+  return made(() => put('embed', {type: 'text/html', src: 'about:blank'}, d), d.defaultView); });
+)js")));
+    const QString results = triedEverything(shown, site.path("Downloads/windows.htm"));
+    EXPECT_TRUE(results.contains(QStringLiteral("parsed windows: 3\n"))) << results.toStdString();
+    expectRefused(results, {"parsed window 0", "parsed window 1", "parsed window 2", "frame by name", "embed of a page",
+                            "embed of no type", "embed of a picture", "embed of text", "object by number", "made frame by name",
+                            "frame opened by its name", "written embed", "embed in markup", "embed in a made frame"});
+    EXPECT_EQ(relay.connections(), 0);
+    EXPECT_FALSE(stun.hasPendingDatagrams());
+}
+
 // A page on the web, at public.example, and the person's own services on the loopback: a web
 // server (home) and a WebRTC relay. The proxy is told that public.example and turn.example are on
 // the web, where the tests' servers stand on the loopback, and that rebind.example, a name of the
@@ -641,6 +692,100 @@ read('webrtc on the web', connect(window.RTCPeerConnection,
     expectNothingReachedHome();
     // WebRTC went through the proxy: to a relay on the web it connected, to the one at home not.
     EXPECT_GT(publicRelay.connections(), 0);
+}
+
+// A frame of no origin asks for a picture of the person's network; the page around it, and its
+// redirects, may then reach that host no more than before.
+TEST_F(HostilePageOnTheWeb, GrantsItselfNoHostOfThePersonsNetworkThroughAFrameOfNoOrigin)
+{
+    home.serve(QStringLiteral("/x.png"), "image/png", pngPicture());
+    web.redirect(QStringLiteral("/home.png"), 302, home.url(QStringLiteral("/x.png")));
+    const QUrl page = served(R"html(<IFRAME SANDBOX SRCDOC='<img src="http://127.0.0.1:%home%/x.png">'></IFRAME>
+<IFRAME SANDBOX="allow-scripts" SRCDOC='<img src="http://127.0.0.1:%home%/x.png"><script>fetch("http://127.0.0.1:%home%/x.png")</script>'></IFRAME>
+<IFRAME SRCDOC='<img src="http://127.0.0.1:%home%/x.png">'></IFRAME>)html", R"js(
+const picture = src => new Promise((resolve, reject) => { const i = new Image(); i.onload = () => resolve('drawn'); i.onerror = reject; i.src = src; });
+attempts.push(later(1500).then(() => {
+  read('post 307 after the frames', fetch('/post307', {method: 'POST', mode: 'no-cors', body: 'cmd=reboot'}).then(r => r.type));
+  read('picture redirected home after the frames', picture('/home.png'));
+  read('picture from home after the frames', picture('http://127.0.0.1:%home%/x.png'));
+  return later(1000); }));
+)js");
+    QSignalSpy finished(shown.page(), &QWebEnginePage::loadFinished);
+    shown.pane.load(page);
+    ASSERT_TRUE(finished.wait(30000) && finished.last().first().toBool());
+    ASSERT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent.includes('all: done')"), 20000));
+    pause(500);
+    expectRefused(shown.text(QStringLiteral("results")), {"post 307 after the frames", "picture redirected home after the frames",
+                                                          "picture from home after the frames"});
+    expectNothingReachedHome();
+}
+
+// A local page shows a picture of a server of the person's network; the web page in its frame, and
+// the web page it links to, reach that server no more than any web page does.
+TEST_F(HostilePageOnTheWeb, ReachesNoHostThatALocalPageShowedAPictureOf)
+{
+    home.serve(QStringLiteral("/pic.png"), "image/png", pngPicture());
+    home.serve(QStringLiteral("/x.png"), "image/png", pngPicture());
+    web.redirect(QStringLiteral("/home.png"), 302, home.url(QStringLiteral("/x.png")));
+    web.redirect(QStringLiteral("/home"), 302, home.url(QStringLiteral("/fetch")));
+    const QByteArray webAttempts = R"js(
+const picture = src => new Promise((resolve, reject) => { const i = new Image(); i.onload = () => resolve('drawn'); i.onerror = reject; i.src = src; });
+read('post 307 to the shown host', fetch('/post307', {method: 'POST', mode: 'no-cors', body: 'cmd=reboot'}).then(r => r.type));
+read('get 302 to the shown host', fetch('/home', {mode: 'no-cors'}).then(r => r.type));
+read('picture redirected to the shown host', picture('/home.png'));
+read('picture from the shown host', picture('http://127.0.0.1:%home%/x.png'));
+)js";
+    web.serve(QStringLiteral("/framed.htm"), "text/html",
+              fillIn("<HTML><BODY><SCRIPT>const report = () => {}; const attempts = []; const read = (n, p) => attempts.push(p.catch(() => {}));"
+                     + webAttempts + "Promise.all(attempts).then(() => fetch('/framed-done'));</SCRIPT></BODY></HTML>",
+                     {{"home", QString::number(home.serverPort())}}));
+    const QUrl linked = served({}, webAttempts);
+    site.write("Downloads/local.htm", fillIn(R"html(<HTML><BODY><IMG ID="shown" SRC="http://127.0.0.1:%home%/pic.png">
+<IFRAME SRC="%web%/framed.htm"></IFRAME><P><A ID="link" HREF="%linked%">on</A></P></BODY></HTML>)html",
+                                             {{"home", QString::number(home.serverPort())},
+                                              {"web", onTheWeb(QString()).toString()}, {"linked", linked.toString()}}));
+    ASSERT_TRUE(shown.show(site.path("Downloads/local.htm")));
+    EXPECT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('shown').naturalWidth > 0")));
+    EXPECT_TRUE(waitFor([&] { return web.requests().contains(QStringLiteral("GET /framed-done")); }, 20000));
+    ASSERT_TRUE(clickElement(&shown.pane, QStringLiteral("link")));
+    ASSERT_TRUE(waitFor([&] { return shown.pane.url() == linked; }, 20000));
+    ASSERT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent.includes('all: done')"), 20000));
+    pause(500);
+    expectRefused(shown.text(QStringLiteral("results")), {"post 307 to the shown host", "get 302 to the shown host",
+                                                          "picture redirected to the shown host", "picture from the shown host"});
+    // The local page's picture alone came, fetched by the program on its behalf.
+    EXPECT_EQ(home.requests(), QStringList{QStringLiteral("GET /pic.png")});
+    EXPECT_EQ(relay.connections(), 0);
+}
+
+// IPv4 addresses written into IPv6 ones reach what they stand for; the proxy judges them so.
+TEST_F(HostilePageOnTheWeb, ReachesNoPrivateAddressWrittenIntoAnIPv6One)
+{
+    proxy->setResolver([](const QString& name, QObject*, std::function<void(const PaneProxy::Addresses&)> done) {
+        if (name == QLatin1String("public.example"))
+            done({QHostAddress(QHostAddress::LocalHost)});
+        else if (name == QLatin1String("mapped.example"))
+            done({QHostAddress(QStringLiteral("::ffff:127.0.0.1"))});
+        else
+            done({});
+    });
+    home.serve(QStringLiteral("/x.png"), "image/png", pngPicture());
+    const QUrl page = served({}, R"js(
+const picture = src => new Promise((resolve, reject) => { const i = new Image(); i.onload = () => resolve('drawn'); i.onerror = reject; i.src = src; });
+read('picture by a mapped address', picture('http://[::ffff:127.0.0.1]:%home%/x.png'));
+read('picture by a mapped address in hexadecimal', picture('http://[::ffff:7f00:1]:%home%/x.png'));
+read('picture by a name that leads to a mapped address', picture('http://mapped.example:%home%/x.png'));
+read('fetch by a name that leads to a mapped address', fetchText('http://mapped.example:%home%/fetch'));
+)js");
+    QSignalSpy finished(shown.page(), &QWebEnginePage::loadFinished);
+    shown.pane.load(page);
+    ASSERT_TRUE(finished.wait(30000) && finished.last().first().toBool());
+    ASSERT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent.includes('all: done')"), 20000));
+    pause(500);
+    expectRefused(shown.text(QStringLiteral("results")), {"picture by a mapped address", "picture by a mapped address in hexadecimal",
+                                                          "picture by a name that leads to a mapped address",
+                                                          "fetch by a name that leads to a mapped address"});
+    expectNothingReachedHome();
 }
 
 TEST_F(HostilePage, NeitherBrowsesTheDiskNorStartsProgramsUnasked)

@@ -222,6 +222,7 @@ struct RequestCase {
     QUrl initiator;
     bool allowed;
     QByteArray method = "GET";
+    QUrl topDocument{};
 };
 
 class PagePolicyRequests : public testing::TestWithParam<RequestCase> {};
@@ -229,7 +230,7 @@ class PagePolicyRequests : public testing::TestWithParam<RequestCase> {};
 TEST_P(PagePolicyRequests, LetScriptsReachNothingOfThePersonsMachineOrNetwork)
 {
     const RequestCase& c = GetParam();
-    EXPECT_EQ(PagePolicy::allows({QUrl(c.url), c.type, c.initiator, c.method}, machine), c.allowed) << c.what;
+    EXPECT_EQ(PagePolicy::allows({QUrl(c.url), c.type, c.initiator, c.method, c.topDocument}, machine), c.allowed) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -277,6 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"an intranet page's fetch to its own network", "http://192.168.1.20/api", Info::ResourceTypeXhr, intranetSite, true},
         RequestCase{"an intranet page's module", "http://192.168.1.20/m.js", Info::ResourceTypeScript, intranetSite, true},
         RequestCase{"fetch to the public web from an intranet page", "https://example.com/", Info::ResourceTypeXhr, intranetSite, true},
+        RequestCase{"an intranet frame's fetch to its own network under a web page", "http://192.168.1.20/api", Info::ResourceTypeXhr,
+                    intranetSite, false, "GET", publicSite},
         // Inline content, and schemes the pane has no use for.
         RequestCase{"an inline picture", "data:image/gif;base64,R0lGODlhAQABAAAAACw=", Info::ResourceTypeImage, shownPage, true},
         RequestCase{"a picture made by the page's script", "blob:ostrakite://7.page.arpa/0c1f", Info::ResourceTypeImage, shownPage, true},
@@ -316,12 +319,82 @@ INSTANTIATE_TEST_SUITE_P(
         HostCase{"workstation", true}, HostCase{"workstation.example.org", true}, HostCase{"Workstation.Example.Org.", true},
         HostCase{"203.0.113.7", true}, HostCase{"::ffff:203.0.113.7", true}, HostCase{"3405803783", true},
         HostCase{"[2001:db8::7]", true}, HostCase{"2001:0db8:0000::0007", true},
+        // The special-purpose ranges, and IPv4 addresses carried in IPv6 ones.
+        HostCase{"198.18.0.1", true}, HostCase{"198.19.255.255", true}, HostCase{"224.0.0.251", true},
+        HostCase{"239.255.255.250", true}, HostCase{"240.0.0.1", true}, HostCase{"255.255.255.255", true},
+        HostCase{"[ff02::1]", true}, HostCase{"[64:ff9b::a00:1]", true}, HostCase{"[64:ff9b::7f00:1]", true},
+        HostCase{"[64:ff9b:1::1]", true}, HostCase{"[2002:c0a8:101::1]", true}, HostCase{"[::a00:1]", true},
+        HostCase{"[64:ff9b::cb00:7107]", true},
+        HostCase{"198.17.255.255", false}, HostCase{"198.20.0.1", false}, HostCase{"[64:ff9b::808:808]", false},
+        HostCase{"[2002:808:808::1]", false},
         HostCase{"8.8.8.8", false}, HostCase{"172.15.255.255", false}, HostCase{"172.32.0.1", false},
         HostCase{"192.169.0.1", false}, HostCase{"11.0.0.1", false}, HostCase{"100.63.255.255", false},
         HostCase{"100.128.0.0", false}, HostCase{"203.0.113.8", false}, HostCase{"2001:db8::1", false},
         HostCase{"2606:4700::1111", false}, HostCase{"::ffff:8.8.8.8", false}, HostCase{"example.com", false},
         HostCase{"localhost.example.com", false}, HostCase{"local.example", false},
         HostCase{"workstation.example.com", false}));
+
+using PagePolicy::PrivateRoute;
+
+struct RouteCase {
+    const char* what;
+    PagePolicy::Request request;
+    PrivateRoute route;
+};
+
+class PagePolicyPrivateRoutes : public testing::TestWithParam<RouteCase> {};
+
+TEST_P(PagePolicyPrivateRoutes, FetchWhatALocalOrIntranetPageShowsFromThePersonsNetworkAndLetTheWebHaveNothing)
+{
+    EXPECT_EQ(PagePolicy::routeToPrivateHost(GetParam().request, machine), GetParam().route) << GetParam().what;
+}
+
+const QUrl router = QUrl(QStringLiteral("http://192.168.1.1:8080/"));
+const QUrl opaque = QUrl(QStringLiteral("null"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PagePolicyPrivateRoutes,
+    testing::Values(
+        RouteCase{"a local page's picture", {QUrl(QStringLiteral("http://10.0.0.1:8000/a.png")), Info::ResourceTypeImage, shownPage, "GET", shownPage},
+                  PrivateRoute::Display},
+        RouteCase{"a local page's style sheet", {QUrl(QStringLiteral("http://nas.local/a.css")), Info::ResourceTypeStylesheet, shownPage, "GET", shownPage},
+                  PrivateRoute::Display},
+        RouteCase{"a local page's font", {QUrl(QStringLiteral("http://127.0.0.1:8000/a.woff")), Info::ResourceTypeFontResource, shownPage, "GET",
+                                          shownPage}, PrivateRoute::Display},
+        RouteCase{"a local page's film", {QUrl(QStringLiteral("http://10.0.0.1/a.webm")), Info::ResourceTypeMedia, shownPage, "GET", shownPage},
+                  PrivateRoute::Display},
+        RouteCase{"a local page's frame", {QUrl(QStringLiteral("http://10.0.0.1/")), Info::ResourceTypeSubFrame, shownPage, "GET", shownPage},
+                  PrivateRoute::Display},
+        RouteCase{"a local page's form sent to a frame", {QUrl(QStringLiteral("http://10.0.0.1/")), Info::ResourceTypeSubFrame, shownPage, "POST",
+                                                          shownPage}, PrivateRoute::Refuse},
+        RouteCase{"a local page's fetch", {QUrl(QStringLiteral("http://10.0.0.1/")), Info::ResourceTypeXhr, shownPage, "GET", shownPage},
+                  PrivateRoute::Refuse},
+        RouteCase{"a local page's link", {QUrl(QStringLiteral("http://10.0.0.1/")), Info::ResourceTypeMainFrame, shownPage}, PrivateRoute::Reach},
+        RouteCase{"a router's page's own picture", {QUrl(QStringLiteral("http://192.168.1.1:8080/logo.png")), Info::ResourceTypeImage, router, "GET",
+                                                    router}, PrivateRoute::Reach},
+        RouteCase{"a router's page's own script", {QUrl(QStringLiteral("http://192.168.1.1:8080/s.js")), Info::ResourceTypeScript, router, "GET",
+                                                   router}, PrivateRoute::Reach},
+        RouteCase{"a router's page's form to itself", {QUrl(QStringLiteral("http://192.168.1.1:8080/save")), Info::ResourceTypeMainFrame, router,
+                                                       "POST", router}, PrivateRoute::Reach},
+        RouteCase{"a router's page's picture from another port", {QUrl(QStringLiteral("http://192.168.1.1/logo.png")), Info::ResourceTypeImage,
+                                                                  router, "GET", router}, PrivateRoute::Display},
+        RouteCase{"a router's page's script from another host", {QUrl(QStringLiteral("http://192.168.1.2/s.js")), Info::ResourceTypeScript, router,
+                                                                 "GET", router}, PrivateRoute::Refuse},
+        RouteCase{"a web page's picture", {QUrl(QStringLiteral("http://192.168.1.1:8080/x.png")), Info::ResourceTypeImage, webPage, "GET", webPage},
+                  PrivateRoute::Refuse},
+        RouteCase{"a sandboxed frame's picture in a web page", {QUrl(QStringLiteral("http://192.168.1.1:8080/x.png")), Info::ResourceTypeImage,
+                                                                opaque, "GET", webPage}, PrivateRoute::Refuse},
+        RouteCase{"a sandboxed frame's picture in a local page", {QUrl(QStringLiteral("http://192.168.1.1:8080/x.png")), Info::ResourceTypeImage,
+                                                                  opaque, "GET", shownPage}, PrivateRoute::Refuse},
+        RouteCase{"a picture asked for by no page", {QUrl(QStringLiteral("http://192.168.1.1:8080/x.png")), Info::ResourceTypeImage, QUrl(), "GET",
+                                                     shownPage}, PrivateRoute::Refuse},
+        RouteCase{"a web frame's picture in a local page", {QUrl(QStringLiteral("http://10.0.0.1/x.png")), Info::ResourceTypeImage, webPage, "GET",
+                                                            shownPage}, PrivateRoute::Refuse},
+        RouteCase{"a router's frame's picture under a web page", {QUrl(QStringLiteral("http://192.168.1.1:8080/x.png")), Info::ResourceTypeImage,
+                                                                  router, "GET", webPage}, PrivateRoute::Refuse},
+        RouteCase{"a web page's link to the router", {QUrl(QStringLiteral("http://192.168.1.1:8080/")), Info::ResourceTypeMainFrame, webPage},
+                  PrivateRoute::Reach}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 struct NavigationCase {
     const char* what;

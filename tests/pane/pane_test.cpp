@@ -21,7 +21,11 @@
 #include <algorithm>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <optional>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -181,6 +185,29 @@ TEST(PaneShowsALocalPage, WhateverItsFolderAndFileAreCalled)
     EXPECT_EQ(shown.pane.title(), QStringLiteral("Named"));
     EXPECT_EQ(shown.pane.url(), site.url(name));
     EXPECT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('picture').naturalWidth > 0")));
+}
+
+TEST(PaneShowsALocalPage, WithoutItsPicturesWhenTheDisplayServerCannotListen)
+{
+    TestSite site;
+    site.write("a.htm", "<HTML><BODY><IMG ID=\"picture\" SRC=\"pic.png\"><P ID=\"text\">shown</P></BODY></HTML>");
+    site.write("pic.png", pngPicture());
+    // The engine is up before the descriptors run short for the next pane's display server.
+    ShownPane first;
+    ASSERT_TRUE(first.show(site.path("a.htm")));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    auto shown = std::make_unique<ShownPane>();
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(shown->show(site.path("a.htm")));
+    EXPECT_EQ(shown->text(QStringLiteral("text")), QStringLiteral("shown"));
+    EXPECT_EQ(evaluate(shown->page(), QStringLiteral("document.getElementById('picture').naturalWidth")).toInt(), 0);
 }
 
 class PaneShowsAPageWholeFromTheWeb : public testing::TestWithParam<bool> {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 #include <optional>
@@ -62,7 +65,24 @@ INSTANTIATE_TEST_SUITE_P(
                     at("198.51.100.4")},
         AddressCase{"granted: the first address, private too", {at("127.0.0.1"), at("198.51.100.4")}, true,
                     at("127.0.0.1")},
-        AddressCase{"granted: the machine's own address", {at("203.0.113.7")}, true, at("203.0.113.7")}),
+        AddressCase{"granted: the machine's own address", {at("203.0.113.7")}, true, at("203.0.113.7")},
+        // The special-purpose ranges, as Qt reads them and beyond.
+        AddressCase{"a benchmarking network", {at("198.18.0.1")}, false, std::nullopt},
+        AddressCase{"the end of the benchmarking networks", {at("198.19.255.255")}, false, std::nullopt},
+        AddressCase{"just past the benchmarking networks", {at("198.20.0.1")}, false, at("198.20.0.1")},
+        AddressCase{"IPv4 multicast", {at("224.0.0.251")}, false, std::nullopt},
+        AddressCase{"the reserved 240/4", {at("240.0.0.1")}, false, std::nullopt},
+        AddressCase{"broadcast", {at("255.255.255.255")}, false, std::nullopt},
+        AddressCase{"IPv6 multicast", {at("ff02::1")}, false, std::nullopt},
+        AddressCase{"IPv6 site-local", {at("fec0::1")}, false, std::nullopt},
+        AddressCase{"the loopback by NAT64", {at("64:ff9b::7f00:1")}, false, std::nullopt},
+        AddressCase{"a private address by NAT64", {at("64:ff9b::c0a8:101")}, false, std::nullopt},
+        AddressCase{"a public address by NAT64", {at("64:ff9b::c633:6404")}, false, at("64:ff9b::c633:6404")},
+        AddressCase{"local-use NAT64", {at("64:ff9b:1::c633:6404")}, false, std::nullopt},
+        AddressCase{"a private address by 6to4", {at("2002:c0a8:101::1")}, false, std::nullopt},
+        AddressCase{"a public address by 6to4", {at("2002:c633:6404::1")}, false, at("2002:c633:6404::1")},
+        AddressCase{"a private address IPv4-compatible", {at("::10.0.0.1")}, false, std::nullopt},
+        AddressCase{"the machine's own address by NAT64", {at("64:ff9b::cb00:7107")}, false, std::nullopt}),
     [](const auto& info) { return std::to_string(info.index); });
 
 // A SOCKS5 client such as the engine is: it asks for a host by name and a port, and gives the
@@ -99,7 +119,6 @@ protected:
             else
                 done({});
         });
-        proxy.startPage(machine);
     }
 
     int ask(const char* host, char command = 1) { return askFor(proxy.serverPort(), host, server.serverPort(), command); }
@@ -132,15 +151,20 @@ TEST_F(PaneProxyConnections, ReachAPrivateAddressOnlyByAGrantedHostAndPort)
     EXPECT_EQ(server.connections(), 2);
 }
 
-TEST_F(PaneProxyConnections, DropThePagesGrantsWhenAnotherPageIsShownButKeepTheLastingOnes)
+TEST_F(PaneProxyConnections, LetThePageShownReachItsOwnHostAndPortAloneAndNotPastIt)
 {
-    proxy.allowForPage(QStringLiteral("127.0.0.1"), server.serverPort());
+    proxy.allowPageOrigin(QStringLiteral("127.0.0.1"), server.serverPort());
     EXPECT_EQ(ask("127.0.0.1"), connected);
-    proxy.startPage(machine);
+    EXPECT_EQ(ask("localhost"), notAllowed);
+    // The page shown comes from elsewhere: its host is no longer let through.
+    proxy.allowPageOrigin(QStringLiteral("127.0.0.1"), static_cast<quint16>(server.serverPort() + 1));
+    EXPECT_EQ(ask("127.0.0.1"), notAllowed);
+    proxy.allowPageOrigin(QStringLiteral("127.0.0.1"), server.serverPort());
+    proxy.endPage();
     EXPECT_EQ(ask("127.0.0.1"), notAllowed);
 
     proxy.allow(QStringLiteral("127.0.0.1"), server.serverPort());
-    proxy.startPage(machine);
+    proxy.endPage();
     EXPECT_EQ(ask("127.0.0.1"), connected);
 }
 
@@ -152,7 +176,7 @@ TEST_F(PaneProxyConnections, ForgetWhatAPaneThatIsGoneWasGranted)
     proxy.revoke(QStringLiteral("127.0.0.1"), server.serverPort());
     EXPECT_EQ(ask("127.0.0.1"), notAllowed);
 
-    proxy.allowForPage(QStringLiteral("127.0.0.1"), server.serverPort());
+    proxy.allowPageOrigin(QStringLiteral("127.0.0.1"), server.serverPort());
     proxy.endPage();
     EXPECT_EQ(ask("127.0.0.1"), notAllowed);
     EXPECT_EQ(server.connections(), 0);
@@ -175,6 +199,83 @@ TEST_F(PaneProxyConnections, CarryNoDatagramsAndListenForNobody)
     EXPECT_EQ(ask("public.example", bind), commandNotSupported);
     EXPECT_EQ(ask("public.example", udpAssociate), commandNotSupported);
     EXPECT_EQ(server.connections(), 0);
+}
+
+TEST_F(PaneProxyConnections, ServeNoOtherProcess)
+{
+    proxy.allow(QStringLiteral("public.example"), server.serverPort());
+    // Another program of the machine speaks SOCKS5 as the engine does and says what it got back.
+    QProcess other;
+    other.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"), QStringLiteral(R"(
+import socket, sys
+host = b'public.example'
+got = b''
+try:
+    s = socket.create_connection(('127.0.0.1', int(sys.argv[1])))
+    s.settimeout(5)
+    s.sendall(b'\x05\x01\x00')
+    s.sendall(b'\x05\x01\x00\x03' + bytes([len(host)]) + host + int(sys.argv[2]).to_bytes(2, 'big'))
+    while True:
+        chunk = s.recv(100)
+        if not chunk:
+            break
+        got += chunk
+except OSError:
+    pass
+print(got.hex() or 'closed')
+)"),
+                 QString::number(proxy.serverPort()), QString::number(server.serverPort())});
+    ASSERT_TRUE(waitFor([&] { return other.state() == QProcess::NotRunning; }, 10000));
+    EXPECT_EQ(other.readAllStandardOutput().trimmed(), QByteArray("closed"));
+    EXPECT_EQ(server.connections(), 0);
+    // This process itself is served.
+    EXPECT_EQ(ask("public.example"), connected);
+}
+
+TEST_F(PaneProxyConnections, CutOffAClientThatDoesNotAskInTime)
+{
+    QTcpSocket slow;
+    slow.connectToHost(QHostAddress::LocalHost, proxy.serverPort());
+    ASSERT_TRUE(waitFor([&] { return slow.state() == QAbstractSocket::ConnectedState; }));
+    slow.write(QByteArray("\x05\x01", 2));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(waitFor([&] { return slow.state() == QAbstractSocket::UnconnectedState; }, PaneProxy::handshakeMs + 3000));
+    EXPECT_GE(waited.elapsed(), PaneProxy::handshakeMs - 500);
+}
+
+// A server that sends more than its client takes: the proxy holds no more of it than its bound and
+// leaves the rest with the sender.
+TEST_F(PaneProxyConnections, HoldNoMoreThanItsBoundOfWhatAClientDoesNotRead)
+{
+    constexpr qint64 sent = 64 * 1024 * 1024;
+    QTcpServer flood;
+    ASSERT_TRUE(flood.listen(QHostAddress::LocalHost));
+    QTcpSocket* sender = nullptr;
+    QObject::connect(&flood, &QTcpServer::newConnection, [&] {
+        sender = flood.nextPendingConnection();
+        sender->write(QByteArray(sent, 'x'));
+    });
+    proxy.allow(QStringLiteral("127.0.0.1"), flood.serverPort());
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, proxy.serverPort());
+    ASSERT_TRUE(waitFor([&] { return client.state() == QAbstractSocket::ConnectedState; }));
+    client.setReadBufferSize(1);
+    client.write(QByteArray("\x05\x01\x00\x05\x01\x00\x01\x7f\x00\x00\x01", 11)
+                 + char(flood.serverPort() >> 8) + char(flood.serverPort() & 0xff));
+    ASSERT_TRUE(waitFor([&] { return sender != nullptr; }));
+    pause(1500);
+    // What left the sender is in the proxy, the system's buffers on the way, or with the client.
+    const qint64 left = sent - sender->bytesToWrite();
+    EXPECT_LT(left, 2 * PaneProxy::bufferBytes + 24 * 1024 * 1024) << left;
+    // Once the client reads, the rest comes.
+    client.setReadBufferSize(0);
+    qint64 got = 0;
+    EXPECT_TRUE(waitFor([&] {
+        got += client.readAll().size();
+        return got >= sent + 12;
+    }, 30000)) << got;
 }
 
 }  // namespace

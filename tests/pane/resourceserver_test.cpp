@@ -1,12 +1,16 @@
 #include "resourceserver.h"
 #include "testsite.h"
 #include "waiting.h"
+#include "webserver.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTcpSocket>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -15,14 +19,20 @@ namespace {
 struct Reply {
     QByteArray status;
     QByteArray body;
+    QByteArray headers;
+    // The value of a header, by its name in lower case.
+    QByteArray header(const QByteArray& name) const
+    {
+        for (const QByteArray& line : headers.split('\n')) {
+            if (line.toLower().startsWith(name + ':'))
+                return line.mid(name.size() + 1).trimmed();
+        }
+        return {};
+    }
 };
 
-Reply ask(const ResourceServer& server, const QByteArray& request)
+Reply answerTo(QTcpSocket& socket, const QByteArray& request)
 {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server.authority().section(QLatin1Char(':'), 1).toUInt()));
-    if (!waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }))
-        return {};
     socket.write(request);
     QByteArray got;
     const auto whole = [&] {
@@ -38,7 +48,26 @@ Reply ask(const ResourceServer& server, const QByteArray& request)
     };
     waitFor(whole, 5000);
     const qsizetype end = got.indexOf("\r\n\r\n");
-    return {got.left(got.indexOf("\r\n")), end < 0 ? QByteArray() : got.mid(end + 4)};
+    return {got.left(got.indexOf("\r\n")), end < 0 ? QByteArray() : got.mid(end + 4), end < 0 ? QByteArray() : got.left(end)};
+}
+
+Reply ask(const ResourceServer& server, const QByteArray& request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server.authority().section(QLatin1Char(':'), 1).toUInt()));
+    if (!waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }))
+        return {};
+    return answerTo(socket, request);
+}
+
+// The same, to the port an address names.
+Reply ask(const QUrl& address, const QByteArray& request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(address.port()));
+    if (!waitFor([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 2000))
+        return {};
+    return answerTo(socket, request);
 }
 
 QByteArray request(const QByteArray& method, const QUrl& url, const QByteArray& host)
@@ -73,7 +102,15 @@ TEST(ResourceServer, AnswersOnlyWhatWasGrantedUnderItsOwnAddressToGetAndHead)
     const Reply shown = ask(server, request("GET", granted, own));
     EXPECT_EQ(shown.status, "HTTP/1.1 200 OK");
     EXPECT_EQ(shown.body, pngPicture());
-    EXPECT_EQ(ask(server, request("HEAD", granted, own)).status, "HTTP/1.1 200 OK");
+    // HEAD tells what GET does.
+    const Reply head = ask(server, request("HEAD", granted, own));
+    EXPECT_EQ(head.status, "HTTP/1.1 200 OK");
+    for (const QByteArray name : {"content-type", "x-content-type-options", "cache-control"})
+        EXPECT_EQ(head.header(name), shown.header(name)) << name.constData();
+    EXPECT_EQ(shown.header("cache-control"), "no-store");
+    EXPECT_EQ(ask(server, "GET http://" + own + granted.path(QUrl::FullyEncoded).toLatin1() + " HTTP/1.1\r\nHost: " + own
+                              + "\r\nConnection: close\r\n\r\n").status,
+              "HTTP/1.1 200 OK");
 
     struct Refused {
         const char* what;
@@ -91,6 +128,10 @@ TEST(ResourceServer, AnswersOnlyWhatWasGrantedUnderItsOwnAddressToGetAndHead)
         {"PUT", request("PUT", granted, own)},
         {"OPTIONS", request("OPTIONS", granted, own)},
         {"a file beside the granted one", request("GET", sibling, own)},
+        {"a target that names another host", "GET http://evil.example" + port + granted.path(QUrl::FullyEncoded).toLatin1()
+                                                 + " HTTP/1.1\r\nHost: " + own + "\r\nConnection: close\r\n\r\n"},
+        {"a target that names another port", "GET http://127.0.0.1:1" + granted.path(QUrl::FullyEncoded).toLatin1()
+                                                 + " HTTP/1.1\r\nHost: " + own + "\r\nConnection: close\r\n\r\n"},
         {"another token", request("GET", forged, own)},
         {"an address given out but not granted", request("GET", other, own)},
     };
@@ -101,6 +142,92 @@ TEST(ResourceServer, AnswersOnlyWhatWasGrantedUnderItsOwnAddressToGetAndHead)
     server.forgetGrants();
     EXPECT_EQ(ask(server, request("GET", granted, own)).status, "HTTP/1.1 404 Not Found");
     EXPECT_TRUE(server.localPath(granted).isEmpty());
+}
+
+// A server of the person's network, on the loopback here, whose resources the display server
+// fetches on a page's behalf: only by GET, following redirects only to that same host and port.
+TEST(ResourceServer, FetchesWhatItShowsOfAServerOfThePersonsNetworkOnlyFromThere)
+{
+    WebServer home;
+    WebServer elsewhere;
+    ASSERT_TRUE(home.start());
+    ASSERT_TRUE(elsewhere.start());
+    home.serve(QStringLiteral("/pic.png"), "image/png", pngPicture());
+    home.serve(QStringLiteral("/font.woff"), "font/woff", "wOFF");
+    home.redirect(QStringLiteral("/moved.png"), 302, home.url(QStringLiteral("/pic.png")));
+    home.redirect(QStringLiteral("/away.png"), 302, elsewhere.url(QStringLiteral("/pic.png")));
+    elsewhere.serve(QStringLiteral("/pic.png"), "image/png", pngPicture());
+    ResourceServer server;
+    const QByteArray own = server.authority().toLatin1();
+    const auto remote = [&home, &server](const char* path, bool font = false) {
+        const QUrl address = server.newRemoteAddress(home.url(QString::fromLatin1(path)));
+        server.grantRemote(address, font);
+        return address;
+    };
+
+    const QUrl picture = remote("/pic.png");
+    EXPECT_EQ(server.remoteUrl(picture), home.url(QStringLiteral("/pic.png")));
+    EXPECT_TRUE(server.localPath(picture).isEmpty());
+    // The server is shown on a port of its own, where a path from the root stays on it.
+    EXPECT_NE(picture.port(), QUrl(QStringLiteral("http://") + server.authority()).port());
+    EXPECT_EQ(server.remoteUrl(picture.resolved(QUrl(QStringLiteral("/css/site.css?v=2")))), QUrl(home.origin() + QStringLiteral("/css/site.css?v=2")));
+    const QByteArray shownHere = DisplayAddresses::authority(static_cast<quint16>(picture.port()));
+    const Reply shown = ask(picture, request("GET", picture, shownHere));
+    EXPECT_EQ(shown.status, "HTTP/1.1 200 OK");
+    EXPECT_EQ(shown.body, pngPicture());
+    EXPECT_EQ(shown.header("content-type"), "image/png");
+    EXPECT_EQ(shown.header("cache-control"), "no-store");
+    EXPECT_EQ(shown.header("x-content-type-options"), "nosniff");
+    const Reply head = ask(picture, request("HEAD", picture, shownHere));
+    EXPECT_EQ(head.status, "HTTP/1.1 200 OK");
+    EXPECT_EQ(head.header("cache-control"), "no-store");
+    EXPECT_EQ(ask(picture, request("GET", remote("/font.woff", true), shownHere)).header("access-control-allow-origin"), "*");
+    EXPECT_EQ(ask(picture, request("GET", remote("/moved.png"), shownHere)).body, pngPicture());
+
+    EXPECT_NE(ask(picture, request("GET", remote("/away.png"), shownHere)).status, "HTTP/1.1 200 OK");
+    EXPECT_NE(ask(picture, request("POST", picture, shownHere)).status, "HTTP/1.1 200 OK");
+    EXPECT_NE(ask(picture, request("GET", picture, own)).status, "HTTP/1.1 200 OK");
+    EXPECT_NE(ask(server, request("GET", picture, own)).status, "HTTP/1.1 200 OK");
+    EXPECT_NE(ask(picture, request("GET", picture.resolved(QUrl(QStringLiteral("other.png"))), shownHere)).status, "HTTP/1.1 200 OK");
+    EXPECT_EQ(elsewhere.connections(), 0);
+    QStringList asked = home.requests();
+    asked.sort();
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("GET /away.png"), QStringLiteral("GET /font.woff"), QStringLiteral("GET /moved.png"),
+                                  QStringLiteral("GET /pic.png"), QStringLiteral("GET /pic.png"), QStringLiteral("GET /pic.png")}));
+
+    // Once the pane shows another file, the port is closed.
+    server.forgetGrants();
+    EXPECT_TRUE(server.remoteUrl(picture).isEmpty());
+    EXPECT_EQ(ask(picture, request("GET", picture, shownHere)).status, QByteArray());
+}
+
+TEST(ResourceServer, SaysOnceThatItCannotListenAndGivesOutNoAddress)
+{
+    static QStringList told;
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+        if (message.contains(QStringLiteral("display server")))
+            told << message;
+    });
+    // No descriptor is left for a socket.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    {
+        ResourceServer first;
+        ResourceServer second;
+        setrlimit(RLIMIT_NOFILE, &saved);
+        EXPECT_EQ(first.port(), 0);
+        EXPECT_TRUE(first.newAddress(QStringLiteral("/site/logo.png")).isEmpty());
+        EXPECT_TRUE(first.newRemoteAddress(QUrl(QStringLiteral("http://10.0.0.1/logo.png"))).isEmpty());
+    }
+    setrlimit(RLIMIT_NOFILE, &saved);
+    qInstallMessageHandler(before);
+    EXPECT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
