@@ -2,13 +2,16 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
 
+class QFileDialog;
 class QWidget;
 
-// The open and save dialog. Its title and file name carry over from one use to the next.
+// The open and save dialog. Its title and file name carry over from one use to the next, and it
+// offers the pages last opened or saved (RecentPages).
 class FileDialog : public QObject {
     Q_OBJECT
 public:
@@ -18,6 +21,7 @@ public:
         QString title;
         QString fileName;  // the name the dialog starts on
         QString folder = {};  // where it starts when it starts on no name; empty for the system's choice
+        QStringList recent = {};  // the pages it offers besides, newest first
     };
     // What the person in front of the dialog answers: a chosen path, or nothing for a cancel.
     using Chooser = std::function<std::optional<QString>(const Request&)>;
@@ -43,6 +47,8 @@ public:
 private:
     bool show(Mode mode);
     std::optional<QString> askPerson(const Request& request) const;
+    // A list under the dialog's own that puts the chosen page into it.
+    static void offerRecent(QFileDialog& dialog, const QStringList& pages);
 
     QWidget* owner;
     QString title;

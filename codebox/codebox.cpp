@@ -152,6 +152,7 @@ void CodeBox::replaceWholeText(const QString& text)
     SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
     SendScintilla(SCI_GOTOPOS, 0UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    emit wholeTextReplaced();
 }
 
 void CodeBox::setEnterTypes(QStringView lineEnd)

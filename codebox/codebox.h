@@ -71,6 +71,8 @@ public:
 signals:
     // The text is about to change, however it changes: typed, pasted, undone, or set by a call.
     void textChanging();
+    // The whole text was replaced, as a new document.
+    void wholeTextReplaced();
 
 protected:
     bool event(QEvent* event) override;

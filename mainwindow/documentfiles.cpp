@@ -8,6 +8,7 @@
 #include "pagefile.h"
 #include "pagesaver.h"
 #include "pagetexts.h"
+#include "recentpages.h"
 #include "recoverykeeper.h"
 
 #include <QDir>
@@ -66,6 +67,7 @@ std::optional<QString> DocumentFiles::open(const QString& path)
     }
     document = Document::read(path, read.text, read.encoding, FileStamp::of(path));
     start(read.text);
+    RecentPages::add(path);
     return preview;
 }
 
@@ -154,6 +156,7 @@ bool DocumentFiles::write(const QString& path)
         box->replaceRanges(declarations);
     }
     document.saved(path, box->wholeText(), saved->encoding, FileStamp::of(path));
+    RecentPages::add(path);
     recovery->settle();
     emit changed();
     return true;

@@ -4,6 +4,7 @@
 #include "codebox.h"
 #include "codekeys.h"
 #include "codeprinter.h"
+#include "desktopbrowser.h"
 #include "documentfiles.h"
 #include "filedialog.h"
 #include "form2.h"
@@ -17,6 +18,7 @@
 #include "pagebytes.h"
 #include "pagedrops.h"
 #include "pagefile.h"
+#include "pagespelling.h"
 #include "pagetexts.h"
 #include "rawbytes.h"
 #include "recoverykeeper.h"
@@ -26,6 +28,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 
@@ -152,7 +155,13 @@ Form1::Form1(const QString& applicationFolder)
     connect(CboHtags, &QComboBox::activated, this, &Form1::CboHtags_Click);
 
     ButtonKeys::attach(this);
+    browser = new DesktopBrowser(MsgBox, this);
+    auto* browserKey = new QShortcut(QKeySequence(Qt::Key_F12), this);
+    connect(browserKey, &QShortcut::activated, this, &Form1::showInDesktopBrowser);
+    Cmdviewsave->setToolTip(tr("%1\n%2 shows the page in the desktop's own browser.")
+                                .arg(Cmdviewsave->toolTip(), browserKey->key().toString(QKeySequence::NativeText)));
     new LivePreview(this);
+    spelling = new PageSpelling(Txthtml, this);
     new PageDrops(this, [this](const QStringList& paths) { openNamedPages(paths); });
 
     Form_Load();
@@ -263,6 +272,17 @@ void Form1::cmdviewnosave_Click()
         Wbrtest->Navigate(*preview, documentPlace(), page.path().value_or(QString()));
 }
 
+void Form1::showInDesktopBrowser()
+{
+    // An untitled page has no file of its own: the browser gets the copy the pane shows.
+    if (!page.path()) {
+        if (const std::optional<QString> preview = files->writePreview())
+            browser->show(*preview);
+    } else if (files->mayDiscard()) {
+        browser->show(*page.path());
+    }
+}
+
 BrowserPane::Place Form1::documentPlace()
 {
     return page.showAgain() ? BrowserPane::Place::DocumentKept : BrowserPane::Place::DocumentTop;
@@ -340,6 +360,7 @@ void Form1::CmdTable_Click()
     if (!TableDialog) {
         TableDialog = new Form2(Txthtml, this);
         codeKeys->serve(TableDialog->txttable);
+        spelling->serve(TableDialog->txttable);
     }
     TableDialog->show();
     TableDialog->txttable->replaceWholeText(PageTexts::tableSkeleton());
@@ -350,6 +371,7 @@ void Form1::CmdScript_Click()
     if (!ScriptDialog) {
         ScriptDialog = new Form4(Txthtml, this);
         codeKeys->serve(ScriptDialog->TxtScript);
+        spelling->serve(ScriptDialog->TxtScript);
     }
     ScriptDialog->show();
     ScriptDialog->TxtScript->replaceWholeText(PageTexts::scriptSkeleton());

@@ -10,12 +10,14 @@
 struct ControlPlace;
 class CodeBox;
 class CodeKeys;
+class DesktopBrowser;
 class DocumentFiles;
 class FileDialog;
 class Form2;
 class Form4;
 class LineDialog;
 class MessageBox;
+class PageSpelling;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
@@ -109,6 +111,10 @@ public slots:
     void CmdTable_Click();
     void CmdScript_Click();
 
+    // F12: the page's own file in the desktop's default browser, saved first if the person says
+    // so, or an untitled page's preview copy.
+    void showInDesktopBrowser();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -124,4 +130,6 @@ private:
     const QString applicationFolder;
     Document page;
     DocumentFiles* files;
+    DesktopBrowser* browser;
+    PageSpelling* spelling;
 };

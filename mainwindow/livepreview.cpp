@@ -1,5 +1,6 @@
 #include "livepreview.h"
 
+#include "browserpane.h"
 #include "codebox.h"
 #include "form1.h"
 #include "messagebox.h"
@@ -15,9 +16,20 @@ LivePreview::LivePreview(Form1* window)
     pause.setSingleShot(true);
     pause.setInterval(pauseMs);
     connect(&pause, &QTimer::timeout, this, &LivePreview::show);
+    loadWait.setSingleShot(true);
+    loadWait.setInterval(loadWaitMs);
+    connect(&loadWait, &QTimer::timeout, this, &LivePreview::showNow);
     connect(window->Txthtml, &CodeBox::textChanging, this, [this] {
         if (on)
             pause.start();
+    });
+    connect(window->Wbrtest, &QWebEngineView::loadFinished, this, [this] {
+        loading = false;
+        // A change that came while the pane loaded is shown now.
+        if (loadWait.isActive()) {
+            loadWait.stop();
+            showNow();
+        }
     });
 
     auto* key = new QShortcut(QKeySequence(Qt::ControlModifier | Qt::Key_F5), window);
@@ -31,18 +43,33 @@ void LivePreview::toggle()
 {
     on = !on;
     pause.stop();
+    loadWait.stop();
     if (on)
-        show();
+        showNow();
 }
 
 void LivePreview::show()
 {
+    if (loading) {
+        if (!loadWait.isActive())
+            loadWait.start();
+        return;
+    }
+    showNow();
+}
+
+void LivePreview::showNow()
+{
+    if (!on)
+        return;
     // A preview copy that cannot be written is reported once, not at every pause in the typing:
     // live preview turns itself off.
     const auto failed = connect(window->MsgBox, &MessageBox::shown, this, [this] {
         on = false;
         pause.stop();
+        loadWait.stop();
     });
     window->cmdviewnosave_Click();
     disconnect(failed);
+    loading = on;
 }

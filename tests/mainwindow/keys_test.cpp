@@ -42,7 +42,8 @@ const ButtonKey buttonKeys[] = {
      "View Below Without Saving Changes (F5)\nF7 in the code box checks the page: what is wrong, at its line.\n"
      "Ctrl+F5 turns live preview on and off: the pane follows the typing."},
     {"Cmdviewsave", QKeyCombination(Qt::ShiftModifier, Qt::Key_F5),
-     "View Below and Save File (Shift+F5)\nF7 in the code box checks the page: what is wrong, at its line."},
+     "View Below and Save File (Shift+F5)\nF7 in the code box checks the page: what is wrong, at its line.\n"
+     "F12 shows the page in the desktop's own browser."},
     {"CmdTutorial", QKeyCombination(Qt::Key_F1), "Tutorial (F1)"},
 };
 
