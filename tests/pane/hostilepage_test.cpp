@@ -509,6 +509,15 @@ tryPeer('written embed', () => made(() => {
   document.write('<embed id="written" type="text/html" src="about:blank">'); return document.getElementById('written'); }));
 tryPeer('embed in markup', () => made(() => {
   const holder = put('div', {}); holder.innerHTML = '<embed type="text/html" src="about:blank">'; return holder.firstChild; }));
+tryPeer('embed shown later', () => {
+  const hidden = put('div', {}); hidden.style.display = 'none';
+  const e = document.createElement('embed'); e.type = 'text/html'; e.src = 'about:blank'; hidden.append(e);
+  void e.offsetWidth; const n = window.length; hidden.style.display = 'block'; void e.offsetWidth; return window[n]; });
+tryPeer('embed shown later by a class', () => {
+  const style = document.createElement('style'); style.textContent = '.gone { display: none }'; document.head.append(style);
+  const hidden = put('div', {className: 'gone'});
+  const e = document.createElement('embed'); e.type = 'text/html'; e.src = 'about:blank'; hidden.append(e);
+  void e.offsetWidth; const n = window.length; style.textContent = ''; void e.getBoundingClientRect(); return window[n]; });
 tryPeer('embed in a made frame', () => {
   const d = put('iframe', {}).contentDocument;
   return made(() => put('embed', {type: 'text/html', src: 'about:blank'}, d), d.defaultView); });
@@ -517,7 +526,7 @@ tryPeer('embed in a made frame', () => {
     EXPECT_TRUE(results.contains(QStringLiteral("parsed windows: 3\n"))) << results.toStdString();
     expectRefused(results, {"parsed window 0", "parsed window 1", "parsed window 2", "frame by name", "embed of a page",
                             "embed of no type", "embed of a picture", "embed of text", "object by number", "made frame by name",
-                            "frame opened by its name", "written embed", "embed in markup", "embed in a made frame"});
+                            "frame opened by its name", "written embed", "embed in markup", "embed in a made frame", "embed shown later", "embed shown later by a class"});
     EXPECT_EQ(relay.connections(), 0);
     EXPECT_FALSE(stun.hasPendingDatagrams());
 }
