@@ -3,6 +3,7 @@
 #include "charsetfindings.h"
 #include "dtdfindings.h"
 #include "localreferences.h"
+#include "markuplimits.h"
 #include "markupscan.h"
 #include "standardfindings.h"
 #include "textplaces.h"
@@ -45,8 +46,20 @@ QList<Finding> check(const Page& page)
     const TextPlaces places(page.text);
     const MarkupScan::Page scanned = MarkupScan::scan(page.text);
     // A page that declares a DTD is judged against it; any other by the HTML standard's own rules.
-    const std::optional<DtdFindings::DocumentType> type = DtdFindings::declared(page.text);
-    QList<Finding> findings = type ? DtdFindings::of(page.text, *type, places) : StandardFindings::of(page.text, places);
+    // A hostile page's markup is judged as far as it nests no deeper than browsers build pages.
+    const qsizetype cut = MarkupLimits::cut(page.text);
+    const QStringView judged = cut < 0 ? QStringView(page.text) : QStringView(page.text).left(cut);
+    const std::optional<DtdFindings::DocumentType> type = DtdFindings::declared(judged);
+    QList<Finding> findings = type ? DtdFindings::of(judged, *type, places) : StandardFindings::of(judged, places);
+    if (cut >= 0) {
+        const TextPlaces::Place place = places.placeOf(cut);
+        findings.append({Finding::Severity::Error, cut, place.line, place.column,
+                         QCoreApplication::translate("PageCheck",
+                                                     "Here elements nest more than %1 deep, or a tag holds more than %2 "
+                                                     "attributes: the markup is not checked past this point.")
+                             .arg(MarkupLimits::maxDepth)
+                             .arg(MarkupLimits::maxAttributes)});
+    }
     findings += LocalReferences::of(scanned, page.folder, page.failedInPreview, places);
     findings += CharsetFindings::of(page.text, page.encoding, scanned, places);
     findings += repeatedIds(scanned, places);

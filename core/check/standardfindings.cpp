@@ -182,7 +182,7 @@ public:
     }
 
 private:
-    static constexpr int maxErrors = 10000;
+    static constexpr int maxErrors = 1000;
 
     struct Open {
         Open(const GumboNode* node, const QString& name, const HtmlRules::Element* rule)

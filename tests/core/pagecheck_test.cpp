@@ -206,6 +206,26 @@ TEST_F(PageCheckTest, ADocumentTypeNeverReadsWhatThePageNames)
     EXPECT_FALSE(server.waitForNewConnection(100));
 }
 
+// A hostile page ends in time: its markup is judged only as far as it nests no deeper than
+// browsers build pages, and no tag holds more attributes than pages have.
+TEST_F(PageCheckTest, MarkupPastTheLimitsIsNotJudged)
+{
+    const std::string cut = "error: Here elements nest more than 512 deep, or a tag holds more than 1000 attributes: the "
+                            "markup is not checked past this point.\n";
+    QString deep = cleanPage(QStringLiteral("<p>") + QStringLiteral("<div>").repeated(600) + QStringLiteral("<center>x"));
+    deep.replace(QStringLiteral("<p><div>"), QStringLiteral("<p></p><div>"));
+    const QList<Finding> findings = check(deep);
+    ASSERT_FALSE(findings.isEmpty());
+    EXPECT_EQ(shown({findings.last()}), "8:" + std::to_string(8 + 512 * 5) + ": " + cut);
+    // Closed elements, void ones and those a parser closes itself count for nothing.
+    EXPECT_EQ(shown(check(cleanPage(QStringLiteral("<div></div><br><p>a<li>b<td>c").repeated(600) + u'\n'))).find("Here elements"),
+              std::string::npos);
+    QString attributes;
+    for (int i = 0; i < 1001; ++i)
+        attributes += QStringLiteral(" data-a%1=\"%1\"").arg(i);
+    EXPECT_EQ(shown(check(cleanPage(QStringLiteral("<p>x</p>\n<p%1>y</p>\n").arg(attributes)))), "9:1: " + cut);
+}
+
 TEST_F(PageCheckTest, AddressesElsewhereAndTheFilesThereAreLeftAlone)
 {
     EXPECT_EQ(shown(check(cleanPage(QStringLiteral(
