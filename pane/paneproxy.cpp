@@ -219,7 +219,7 @@ void PaneProxy::incomingConnection(qintptr socketDescriptor)
     }
     connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
     connect(client, &QTcpSocket::readyRead, this, [this, client] { greet(client); });
-    // The timer goes with the client, or once the connection it asked for is made.
+    // The timer goes with the client, or once it has asked for its connection.
     auto* handshake = new QTimer(client);
     handshake->setObjectName(QStringLiteral("handshake"));
     handshake->setSingleShot(true);
@@ -254,6 +254,8 @@ void PaneProxy::readRequest(QTcpSocket* client)
     if (request.state == SocksRequest::State::Incomplete)
         return;
     disconnect(client, &QTcpSocket::readyRead, this, nullptr);
+    // The client has said all it has to say: the time the name and the server take is not its.
+    delete client->findChild<QTimer*>(QStringLiteral("handshake"));
     if (request.state != SocksRequest::State::Complete) {
         refuse(client, request.reply);
         return;
@@ -286,7 +288,6 @@ void PaneProxy::reach(QTcpSocket* client, const QString& host, quint16 port, con
     auto* server = new QTcpSocket(client);
     connect(server, &QTcpSocket::connected, client, [client, server] {
         disconnect(server, &QTcpSocket::errorOccurred, client, nullptr);
-        delete client->findChild<QTimer*>(QStringLiteral("handshake"));
         client->write(reply(SocksRequest::Succeeded));
         pipe(client, server);
         pipe(server, client);

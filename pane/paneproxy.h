@@ -28,7 +28,8 @@ public:
     // the wait when it goes.
     using Resolver = std::function<void(const QString& name, QObject* context, std::function<void(const Addresses&)> done)>;
 
-    // A client that has not asked for a connection this long after it connected is cut off.
+    // A client that has not asked for a connection this long after it connected is cut off; the
+    // lookup of the name and the connection to the server take as long as they take.
     static constexpr int handshakeMs = 5000;
     // What the proxy holds per connection and way before it stops reading from the other side.
     static constexpr qint64 bufferBytes = 256 * 1024;

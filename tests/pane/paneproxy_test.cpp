@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <optional>
 
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A SOCKS5 client such as the engine is: it asks for a host by name and a port, and gives the
 // proxy's answer code (0 for a connection made), or -1 when none came.
-int askFor(quint16 proxyPort, const QByteArray& host, quint16 port, char command = 1)
+int askFor(quint16 proxyPort, const QByteArray& host, quint16 port, char command = 1, int answerWithinMs = 5000)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, proxyPort);
@@ -100,7 +101,7 @@ int askFor(quint16 proxyPort, const QByteArray& host, quint16 port, char command
     request += command;
     request += QByteArray("\x00\x03", 2) + char(host.size()) + host + char(port >> 8) + char(port & 0xff);
     socket.write(request);
-    if (!waitFor([&] { return socket.bytesAvailable() >= 10; }))
+    if (!waitFor([&] { return socket.bytesAvailable() >= 10; }, answerWithinMs))
         return -1;
     return socket.read(10).at(1);
 }
@@ -111,7 +112,8 @@ class PaneProxyConnections : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(proxy.listen(QHostAddress::LocalHost));
+        // The first proxy of the process takes the socket the engine was told of, already listening.
+        ASSERT_TRUE(proxy.isListening() || proxy.listen(QHostAddress::LocalHost));
         ASSERT_TRUE(server.start());
         proxy.setResolver([](const QString& name, QObject*, std::function<void(const PaneProxy::Addresses&)> done) {
             if (name == QLatin1String("public.example") || name == QLatin1String("rebind.example"))
@@ -243,6 +245,15 @@ TEST_F(PaneProxyConnections, CutOffAClientThatDoesNotAskInTime)
     waited.start();
     EXPECT_TRUE(waitFor([&] { return slow.state() == QAbstractSocket::UnconnectedState; }, PaneProxy::handshakeMs + 3000));
     EXPECT_GE(waited.elapsed(), PaneProxy::handshakeMs - 500);
+}
+
+TEST_F(PaneProxyConnections, WaitForANameAsLongAsItsLookUpTakes)
+{
+    proxy.setResolver([](const QString&, QObject* context, std::function<void(const PaneProxy::Addresses&)> done) {
+        QTimer::singleShot(PaneProxy::handshakeMs + 1000, context, [done] { done({QHostAddress(QHostAddress::LocalHost)}); });
+    });
+    proxy.allow(QStringLiteral("slow.example"), server.serverPort());
+    EXPECT_EQ(askFor(proxy.serverPort(), "slow.example", server.serverPort(), 1, PaneProxy::handshakeMs + 5000), connected);
 }
 
 // A server that sends more than its client takes: the proxy holds no more of it than its bound and
