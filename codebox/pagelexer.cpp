@@ -1,11 +1,14 @@
 #include "pagelexer.h"
 
 #include "codecolours.h"
+#include "pagestyles.h"
 #include "stylesheetcolours.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QEvent>
+
+#include <algorithm>
 #include <QPalette>
 
 
@@ -16,6 +19,30 @@ PageLexer::PageLexer(QsciScintilla* box)
 {
     followBox();
     box->installEventFilter(this);
+    connect(box, &QsciScintillaBase::SCN_STYLENEEDED, this, &PageLexer::colour);
+}
+
+const char* PageLexer::lexer() const
+{
+    return nullptr;
+}
+
+void PageLexer::colour(int position)
+{
+    const long endStyled = box->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+    const long from = box->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                         box->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, endStyled));
+    const long length = box->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    position = int(std::min<long>(position, length));
+    const auto* text = static_cast<const char*>(box->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    // What a byte is depends on everything before it, so the page is read from its start; pages
+    // are small enough that this costs less than drawing them.
+    const QByteArray styles = PageStyles::of(QByteArrayView(text, length), position);
+    if (position <= from)
+        return;
+    box->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(from));
+    box->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX, static_cast<unsigned long>(position - from),
+                       styles.constData() + from);
 }
 
 PageLexer::Role PageLexer::roleOf(int style)
