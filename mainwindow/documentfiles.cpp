@@ -74,7 +74,11 @@ std::optional<QString> DocumentFiles::open(const QString& path)
 void DocumentFiles::restore(const RecoveryCopy& copy)
 {
     const std::optional<QString> path = copy.path.isEmpty() ? std::nullopt : std::optional(copy.path);
-    document = Document::restored(path, copy.isNew, PageEncoding::fromText(copy.encoding).value_or(PageEncoding()));
+    std::optional<FileStamp> stamp;
+    if (copy.stamp)
+        stamp = FileStamp{copy.stamp->size, QDateTime::fromMSecsSinceEpoch(copy.stamp->modified), copy.stamp->sha256};
+    document = Document::restored(path, copy.isNew, PageEncoding::fromText(copy.encoding).value_or(PageEncoding()),
+                                  stamp);
     box->replaceWholeText(QString::fromUtf8(copy.text));
     box->setEnterTypes(document.encoding().lineEndText());
     box->setPlace({copy.caret, copy.firstLine});

@@ -85,8 +85,11 @@ void RecoveryKeeper::keep()
         return;
     }
     const CodeBox::Place place = box->place();
+    std::optional<RecoveryCopy::FileStamp> stamp;
+    if (const std::optional<FileStamp>& own = document.fileStamp())
+        stamp = RecoveryCopy::FileStamp{own->size, own->modified.toMSecsSinceEpoch(), own->digest};
     const RecoveryCopy copy{document.path().value_or(QString()), document.isNew(), document.encoding().toText(),
-                            text.toUtf8(), place.caret, place.firstLine};
+                            text.toUtf8(), place.caret, place.firstLine, stamp};
     copyKept = true;
     inWriter(
         [this, copy] {

@@ -24,13 +24,15 @@ Document Document::read(const QString& path, const QString& text, const PageEnco
     return document;
 }
 
-Document Document::restored(const std::optional<QString>& path, bool isNew, const PageEncoding& encoding)
+Document Document::restored(const std::optional<QString>& path, bool isNew, const PageEncoding& encoding,
+                            const std::optional<FileStamp>& stamp)
 {
     Document document;
     document.file = path;
     document.madeByNew = isNew;
     document.storedAs = encoding;
     document.savedText.reset();
+    document.stamp = stamp;
     return document;
 }
 

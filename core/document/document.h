@@ -19,8 +19,10 @@ public:
     // Read from the file: the text as read, and what the file was like when it was read.
     static Document read(const QString& path, const QString& text, const PageEncoding& encoding,
                          const std::optional<FileStamp>& stamp);
-    // Put back from a recovery copy: what its file holds now is not known, so it counts as unsaved.
-    static Document restored(const std::optional<QString>& path, bool isNew, const PageEncoding& encoding);
+    // Put back from a recovery copy: what its file holds now is not known, so it counts as unsaved;
+    // the stamp is what the file was like when the page was last read or saved, where the copy kept it.
+    static Document restored(const std::optional<QString>& path, bool isNew, const PageEncoding& encoding,
+                             const std::optional<FileStamp>& stamp);
 
     QString caption() const;
     // The file Save writes without asking; none when the save dialog has to ask for a name.
@@ -41,6 +43,8 @@ public:
     // Whether the page's file was changed by another program since it was read or saved: its
     // size, time or content is not what it was. A file that is gone, or one never seen, has not.
     bool changedOnDisk() const;
+    // What the page's file was like when it was last read or saved.
+    const std::optional<FileStamp>& fileStamp() const { return stamp; }
 
     // Whether the pane showed the page before, since it was opened, made or named anew; from
     // now on it has.

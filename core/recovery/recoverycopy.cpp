@@ -37,6 +37,35 @@ bool isWholeNumber(const QJsonValue& value)
     return value.isDouble() && value.toDouble() >= 0 && value.toDouble() == double(value.toInteger());
 }
 
+QJsonValue stampToJson(const std::optional<RecoveryCopy::FileStamp>& stamp)
+{
+    if (!stamp)
+        return QJsonValue::Null;
+    return QJsonObject{
+        {QStringLiteral("size"), stamp->size},
+        {QStringLiteral("modified"), stamp->modified},
+        {QStringLiteral("sha256"), QString::fromLatin1(stamp->sha256.toHex())},
+    };
+}
+
+// A stamp that is there must be whole; an absent one is a copy of an earlier version.
+std::optional<std::optional<RecoveryCopy::FileStamp>> stampFromJson(const QJsonValue& value)
+{
+    if (value.isUndefined() || value.isNull())
+        return std::optional<RecoveryCopy::FileStamp>();
+    const QJsonObject stamp = value.toObject();
+    const QJsonValue size = stamp.value(QStringLiteral("size"));
+    const QJsonValue modified = stamp.value(QStringLiteral("modified"));
+    const QString digest = stamp.value(QStringLiteral("sha256")).toString();
+    const QByteArray sha256 = QByteArray::fromHex(digest.toLatin1());
+    // A file's time may lie before 1970.
+    const bool wholeTime = modified.isDouble() && modified.toDouble() == double(modified.toInteger());
+    if (!isWholeNumber(size) || !wholeTime || sha256.size() != 32
+        || QString::fromLatin1(sha256.toHex()) != digest)
+        return std::nullopt;
+    return RecoveryCopy::FileStamp{size.toInteger(), modified.toInteger(), sha256};
+}
+
 }  // namespace
 
 QByteArray RecoveryCopy::toFile() const
@@ -49,6 +78,7 @@ QByteArray RecoveryCopy::toFile() const
         {QStringLiteral("firstLine"), firstLine},
         {QStringLiteral("length"), text.size()},
         {QStringLiteral("sha256"), checksum(text)},
+        {QStringLiteral("stamp"), stampToJson(stamp)},
     };
     return formatLine.toByteArray() + QJsonDocument(state).toJson(QJsonDocument::Compact) + '\n' + text;
 }
@@ -77,8 +107,9 @@ std::variant<RecoveryCopy, RecoveryCopy::Fault> RecoveryCopy::fromFile(const QBy
     const QJsonValue path = state.value(QStringLiteral("path"));
     const QJsonValue isNew = state.value(QStringLiteral("new"));
     const QJsonValue encoding = state.value(QStringLiteral("encoding"));
+    const auto stamp = stampFromJson(state.value(QStringLiteral("stamp")));
     if (!isWholeNumber(length) || !isWholeNumber(caret) || !isWholeNumber(firstLine) || !path.isString()
-        || !isNew.isBool() || !encoding.isString())
+        || !isNew.isBool() || !encoding.isString() || !stamp)
         return Fault::Damaged;
     const QByteArray text = file.sliced(stateEnd + 1);
     if (text.size() < length.toInteger())
@@ -86,7 +117,8 @@ std::variant<RecoveryCopy, RecoveryCopy::Fault> RecoveryCopy::fromFile(const QBy
     if (text.size() > length.toInteger() || checksum(text) != state.value(QStringLiteral("sha256")).toString()
         || caret.toInteger() > text.size())
         return Fault::Damaged;
-    return RecoveryCopy{path.toString(), isNew.toBool(), encoding.toString(), text, caret.toInteger(), firstLine.toInteger()};
+    return RecoveryCopy{path.toString(), isNew.toBool(), encoding.toString(), text,
+                        caret.toInteger(), firstLine.toInteger(), *stamp};
 }
 
 QString RecoveryCopy::describe(Fault fault)

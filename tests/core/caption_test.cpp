@@ -42,9 +42,10 @@ TEST(Document, TheCaptionAndTheNameFollowTheDocument)
         {"a file called Untitled", Document::read(QStringLiteral("Untitled"), {}, encoding, std::nullopt),
          "Ostrakite - Untitled", QStringLiteral("Untitled"), "Untitled"},
         {"an empty file name", Document::read(QString(), {}, encoding, std::nullopt), "Ostrakite - ", QString(), ""},
-        {"restored untitled", Document::restored(std::nullopt, true, encoding), "Ostrakite - Untitled", std::nullopt,
+        {"restored untitled", Document::restored(std::nullopt, true, encoding, std::nullopt), "Ostrakite - Untitled",
+         std::nullopt, "Untitled"},
+        {"restored bare", Document::restored(std::nullopt, false, encoding, std::nullopt), "Ostrakite", std::nullopt,
          "Untitled"},
-        {"restored bare", Document::restored(std::nullopt, false, encoding), "Ostrakite", std::nullopt, "Untitled"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,7 +72,7 @@ TEST(Document, SavedTextAndTheNewPageMark)
     EXPECT_EQ(made.caption(), QStringLiteral("Ostrakite - /p/a.htm"));
 
     // A restored page is unsaved whatever the box holds, even nothing.
-    const Document restored = Document::restored(QStringLiteral("/p/a.htm"), false, PageEncoding());
+    const Document restored = Document::restored(QStringLiteral("/p/a.htm"), false, PageEncoding(), std::nullopt);
     EXPECT_FALSE(restored.isSaved(QString()));
     EXPECT_FALSE(restored.isNew());
 }
@@ -121,13 +122,17 @@ TEST(Document, AChangeOnDiskShowsInSizeTimeOrContent)
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
         file.close();
-        const Document document = Document::read(path, {}, PageEncoding(), FileStamp::of(path));
+        const std::optional<FileStamp> stamp = FileStamp::of(path);
+        // Put back from a recovery copy, the page keeps the stamp of the file as it was read.
+        const Document read = Document::read(path, {}, PageEncoding(), stamp);
+        const Document restored = Document::restored(path, false, PageEncoding(), stamp);
         c.change();
-        EXPECT_EQ(document.changedOnDisk(), c.changed);
+        EXPECT_EQ(read.changedOnDisk(), c.changed);
+        EXPECT_EQ(restored.changedOnDisk(), c.changed);
     }
-    // A page whose file was never seen, such as a restored one, is not judged.
+    // A page whose file was never seen, such as one restored from an earlier version's copy, is not judged.
     put(path, original);
-    EXPECT_FALSE(Document::restored(path, false, PageEncoding()).changedOnDisk());
+    EXPECT_FALSE(Document::restored(path, false, PageEncoding(), std::nullopt).changedOnDisk());
 }
 
 TEST(Document, ItsOwnFileIsKnownAlsoByAnotherWayToIt)

@@ -17,7 +17,8 @@ QByteArray everyByte()
 RecoveryCopy sample()
 {
     return {QString::fromUtf8("/home/ann/caf\xC3\xA9\nnew line.htm"), false, QStringLiteral("windows-1252"),
-            everyByte() + QByteArray("\r\n\xE4\xB8\xAD\xF0\x9F\x98\x80"), 130, 2};
+            everyByte() + QByteArray("\r\n\xE4\xB8\xAD\xF0\x9F\x98\x80"), 130, 2,
+            RecoveryCopy::FileStamp{50000, 1765584000123, QByteArray(32, '\xA5')}};
 }
 
 RecoveryCopy::Fault faultOf(const QByteArray& file)
@@ -36,6 +37,7 @@ TEST(RecoveryCopy, ComesBackAsItWasKept)
         sample(),
         {QString(), true, QString(), QByteArray(), 0, 0},
         {QString(), false, QStringLiteral("UTF-8 BOM"), QByteArray(3, '\0'), 3, 0},
+        {QStringLiteral("/old.htm"), false, QString(), "x", 0, 0, RecoveryCopy::FileStamp{0, -86400000, QByteArray(32, 0)}},
     };
     for (const RecoveryCopy& copy : copies) {
         SCOPED_TRACE(copy.path.toStdString());
@@ -92,6 +94,9 @@ TEST(RecoveryCopy, TellsAForeignOrDamagedFile)
         {"a line before the first", negativeLine, RecoveryCopy::Fault::Damaged},
         {"the state missing", "Ostrakite recovery copy 2\n\n", RecoveryCopy::Fault::Damaged},
         {"the new mark missing", QByteArray(file).replace("\"new\":false,", ""), RecoveryCopy::Fault::Damaged},
+        {"the stamp's digest cut short", QByteArray(file).replace("a5a5\"", "a5\""), RecoveryCopy::Fault::Damaged},
+        {"the stamp's size missing", QByteArray(file).replace(",\"size\":50000", ""), RecoveryCopy::Fault::Damaged},
+        {"the stamp no object", QByteArray(file).replace("\"stamp\":{", "\"stamp\":7,\"was\":{"), RecoveryCopy::Fault::Damaged},
     };
     for (const Case& c : cases)
         EXPECT_EQ(faultOf(c.file), c.fault) << c.what;
@@ -125,4 +130,18 @@ TEST(RecoveryCopy, AnEarlierVersionsCopyComesBackAsThePageItsCaptionNamed)
     EXPECT_EQ(faultOf("Ostrakite recovery copy 1\n{\"caption\":\"Notepad\",\"encoding\":\"\",\"caret\":0,"
                       "\"firstLine\":0,\"length\":0,\"sha256\":\"\"}\n"),
               RecoveryCopy::Fault::Damaged);
+}
+
+// The copies of the version before kept no stamp of the page's file; they still come back, with none.
+TEST(RecoveryCopy, ACopyWithoutTheFilesStampComesBackWithNone)
+{
+    const QByteArray text = "<HTML>\r\n\xC3\xA9\r\n</HTML>";
+    const QByteArray file = "Ostrakite recovery copy 2\n{\"caret\":3,\"encoding\":\"windows-1252\",\"firstLine\":0,\"length\":"
+                            + QByteArray::number(text.size()) + ",\"new\":false,\"path\":\"/home/ann/index.htm\",\"sha256\":\""
+                            + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + "\"}\n" + text;
+    const auto read = RecoveryCopy::fromFile(file);
+    ASSERT_TRUE(std::holds_alternative<RecoveryCopy>(read));
+    EXPECT_EQ(std::get<RecoveryCopy>(read),
+              (RecoveryCopy{QStringLiteral("/home/ann/index.htm"), false, QStringLiteral("windows-1252"), text, 3, 0}));
+    EXPECT_EQ(std::get<RecoveryCopy>(read).stamp, std::nullopt);
 }

@@ -7,7 +7,10 @@
 //   question? yes           answers the question if one comes within a second; says "asked TEXT"
 //                           or "no question"
 //   no-question             waits a second; a question that comes is answered No and said
-//   message                 waits for a box with OK only, says "told TEXT" and presses OK
+//   message                 waits for a box with OK only or a note, says "told TEXT" and presses OK
+//   press CAPTION           waits for a message box, says "told TEXT" and presses its button CAPTION
+//
+// A box's TEXT is its text, and where it has one, two line ends and its informative text.
 //   new | exit              clicks New or Exit
 //   close                   closes the main window as its close box does
 //   open PATH               Ctrl+O, and PATH chosen in the file dialog
@@ -22,6 +25,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -53,6 +57,12 @@ QString hex(const QString& text)
     return QString::fromLatin1(text.toUtf8().toHex());
 }
 
+void tell(const QMessageBox* box)
+{
+    const QString more = box->informativeText();
+    say(QStringLiteral("told ") + hex(more.isEmpty() ? box->text() : box->text() + QStringLiteral("\n\n") + more));
+}
+
 class Person : public QObject {
 public:
     explicit Person(const QStringList& steps)
@@ -72,15 +82,18 @@ private:
                 timer->setInterval(0);
         }
         form = window("Form1");
-        if (!form || next >= steps.size())
+        if (next >= steps.size())
             return;
         const QString step = steps[next];
         const QString verb = step.section(QLatin1Char(' '), 0, 0);
         const QString argument = step.section(QLatin1Char(' '), 1);
+        // A message may come before there is a main window: the one that says it cannot be made.
+        if (!form && verb != QLatin1String("message"))
+            return;
         if (take(verb, argument)) {
             ++next;
             looks = 0;
-        } else if (form->isVisible()) {
+        } else if (form && form->isVisible()) {
             ++looks;
         }
     }
@@ -111,11 +124,29 @@ private:
             return form->isVisible() && looks > 50;
         }
         if (verb == QLatin1String("message")) {
+            // A note along the foot of the main window, or a box with OK only.
+            if (QWidget* note = form ? form->findChild<QWidget*>(QStringLiteral("Note")) : nullptr) {
+                say(QStringLiteral("told ") + hex(note->findChild<QLabel*>()->text()));
+                note->findChild<QPushButton*>()->click();
+                return true;
+            }
             if (!box || !box->button(QMessageBox::Ok))
                 return false;
-            say(QStringLiteral("told ") + hex(box->text()));
+            tell(box);
             box->button(QMessageBox::Ok)->click();
             return true;
+        }
+        if (verb == QLatin1String("press")) {
+            if (!box)
+                return false;
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == argument) {
+                    tell(box);
+                    button->click();
+                    return true;
+                }
+            }
+            return false;
         }
         if (verb == QLatin1String("open"))
             return form->isVisible() && open(argument);

@@ -322,3 +322,35 @@ TEST_F(RealProgram, ARecoveryFolderThatCannotBeWrittenIsSaidOnceAndSavingStillWo
     EXPECT_EQ(program.said.filter(QRegularExpression("^told ")).size(), 1);
     EXPECT_EQ(contents(path), "<P></P><HTML></HTML>");
 }
+
+// A restored page once forgot what its file was like, so Save wrote over what another program put
+// there meanwhile without a word.
+TEST_F(RealProgram, AfterARestoreSaveStillAsksBeforeWritingOverAnotherProgramsChange)
+{
+    const QByteArray page = "<HTML>\r\n<P>as opened</P>\r\n</HTML>\r\n";
+    const QString path = pages.page("page.htm", page);
+    {
+        Program typed({"no-question", "new", "open " + path, "type " + hex(QByteArray("<P>typed</P>")), "exit"});
+        EXPECT_TRUE(typed.endsWell());
+    }
+    ASSERT_EQ(copiesIn(recoveryFolder()).size(), 1u);
+    const QByteArray theirs = "<HTML>\r\n<P>written by another program</P>\r\n</HTML>\r\n";
+    put(path, theirs);
+
+    Program again({"question yes", "save", "press Cancel", "say cancelled", "save", "press Overwrite", "say saved",
+                   "exit"});
+    EXPECT_TRUE(again.next("asked"));
+    const auto told = again.nextText("told");
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told, (QDir::toNativeSeparators(path) + " was changed by another program since Ostrakite opened or "
+                                                       "saved it.\n\nOverwrite it with the page as Ostrakite shows "
+                                                       "it, or Cancel to leave it as it is?")
+                         .toUtf8());
+    ASSERT_TRUE(again.next("cancelled"));
+    EXPECT_EQ(contents(path), theirs);
+    ASSERT_TRUE(again.next("told"));
+    ASSERT_TRUE(again.next("saved"));
+    EXPECT_TRUE(again.endsWell());
+    EXPECT_EQ(contents(path), "<P>typed</P>" + page);
+    EXPECT_TRUE(copiesIn(recoveryFolder()).empty());
+}
