@@ -25,7 +25,7 @@ void LoadedEditor::openPages(const QStringList& pages)
 {
     // A restored page is not replaced by the pages named.
     if (form1->Recovery->offerLeftCopy())
-        form1->nameUnopenedPages(pages);
+        form1->nameUnopenedPages(pages, Form1::Unopened::ChangesRestored);
     else
         form1->openNamedPages(pages);
 }

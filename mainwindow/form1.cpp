@@ -226,13 +226,20 @@ void Form1::openNamedPages(const QStringList& paths)
     // The person asked to edit this page, so its code shows, also before the first New.
     if (openPage(paths.front()))
         Txthtml->show();
-    nameUnopenedPages(paths.sliced(1));
+    nameUnopenedPages(paths.sliced(1), Unopened::OnlyOnePage);
 }
 
-void Form1::nameUnopenedPages(const QStringList& paths)
+void Form1::nameUnopenedPages(const QStringList& paths, Unopened why)
 {
-    if (!paths.isEmpty())
+    if (paths.isEmpty())
+        return;
+    if (why == Unopened::OnlyOnePage)
         MsgBox->informOfFiles(tr("Only one page is opened at a time, so these were not opened:"), paths);
+    else
+        MsgBox->informOfFiles(tr("The unsaved changes to %1 were restored, so these pages were not opened in "
+                                 "their place; open them once the changes are saved:")
+                                  .arg(page.name()),
+                              paths);
 }
 
 bool Form1::openPage(const QString& path)

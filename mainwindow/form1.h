@@ -74,8 +74,11 @@ public:
     // dialog has chosen it, and names the others in a message: the pages named on the command
     // line or dropped onto the window.
     void openNamedPages(const QStringList& paths);
-    // Says in a message that these pages were not opened.
-    void nameUnopenedPages(const QStringList& paths);
+    // Why pages named on the command line or dropped were not opened: only the first one is, or
+    // the box holds changes just restored from a recovery copy, which they would have replaced.
+    enum class Unopened { OnlyOnePage, ChangesRestored };
+    // Says in a message that these pages were not opened, and why.
+    void nameUnopenedPages(const QStringList& paths, Unopened why);
     // The page in the code box: its file, how it is stored, what is saved and shown of it.
     const Document& document() const { return page; }
 

@@ -162,6 +162,11 @@ TEST_F(LeftCopy, PagesNamedOnTheCommandLineOpenAfterTheQuestionUnlessTheCopyWasR
             const QString named = start.person->messages[1].text;
             EXPECT_TRUE(named.contains(QDir::toNativeSeparators(second)));
             EXPECT_EQ(named.contains(QDir::toNativeSeparators(first)), yes);
+            // The message says why they were not opened, which for the first one is not that only one is.
+            const QString why = yes ? "The unsaved changes to Untitled were restored, so these pages were not opened in "
+                                      "their place; open them once the changes are saved:"
+                                    : "Only one page is opened at a time, so these were not opened:";
+            EXPECT_TRUE(named.startsWith(why + "\n\n")) << named.toStdString();
             EXPECT_EQ(start.form->windowTitle(), yes ? QStringLiteral("Ostrakite - Untitled") : "Ostrakite - " + first);
             EXPECT_EQ(start.form->Txthtml->wholeText(), yes ? QStringLiteral("<HTML>typed</HTML>") : "<HTML>first</HTML>");
         }
