@@ -3,6 +3,9 @@
 #include "unattended.h"
 
 #include <QDir>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -15,6 +18,40 @@ MessageBox::MessageBox(QWidget* owner)
 void MessageBox::inform(const QString& text, const QString& informative)
 {
     show({.text = text, .offersCancel = false, .informative = informative});
+}
+
+void MessageBox::note(const QString& text)
+{
+    emit shown();
+    if (responder) {
+        responder({text, false});
+        return;
+    }
+    // A window of its own would be made the active one as it shows, on some desktops and
+    // platforms whatever it asks for, and take the keys; a part of the owner's own window never does.
+    auto* note = new QFrame(owner);
+    note->setObjectName(QStringLiteral("Note"));
+    note->setFrameShape(QFrame::Box);
+    note->setAutoFillBackground(true);
+    note->setBackgroundRole(QPalette::ToolTipBase);
+    note->setForegroundRole(QPalette::ToolTipText);
+    auto* label = new QLabel(text, note);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    auto* ok = new QPushButton(tr("OK"), note);
+    // A click closes it and leaves the focus where the typing was.
+    ok->setFocusPolicy(Qt::NoFocus);
+    connect(ok, &QPushButton::clicked, note, &QObject::deleteLater);
+    auto* layout = new QHBoxLayout(note);
+    layout->addWidget(label, 1);
+    layout->addWidget(ok, 0, Qt::AlignBottom);
+    // Along the foot of the window, over what is there, until it is closed.
+    const int margin = 8;
+    const int width = owner->width() - 2 * margin;
+    const int height = note->heightForWidth(width) > 0 ? note->heightForWidth(width) : note->sizeHint().height();
+    note->setGeometry(margin, owner->height() - height - margin, width, height);
+    note->raise();
+    note->show();
 }
 
 bool MessageBox::confirm(const QString& text)

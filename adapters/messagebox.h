@@ -41,6 +41,10 @@ public:
 
     // A box with an OK button only, and the informative text under the text when there is one.
     void inform(const QString& text, const QString& informative = {});
+    // A note with an OK button along the foot of the owner's window, which takes no keyboard focus
+    // and waits for no answer: for what the program says of itself while the person may be
+    // typing, so that no key meant for the page goes into it or closes it unread. Named "Note".
+    void note(const QString& text);
     // A box with OK and Cancel; true when the answer is OK.
     bool confirm(const QString& text);
     // A box with OK, a button with the alternative's caption, and Cancel.

@@ -121,7 +121,7 @@ void RecoveryKeeper::cannotKeep(const QString& reason)
     if (toldCannotKeep)
         return;
     toldCannotKeep = true;
-    messages->inform(tr("Unsaved changes cannot be kept in %1, so they are lost if Ostrakite ends before "
+    messages->note(tr("Unsaved changes cannot be kept in %1, so they are lost if Ostrakite ends before "
                         "they are saved.\n\n%2")
                          .arg(QDir::toNativeSeparators(folder), reason));
 }
@@ -131,7 +131,7 @@ void RecoveryKeeper::cannotDiscard(const QString& reason)
     if (toldCannotDiscard)
         return;
     toldCannotDiscard = true;
-    messages->inform(tr("The recovery copy of changes that are now saved could not be removed, so the next "
+    messages->note(tr("The recovery copy of changes that are now saved could not be removed, so the next "
                         "start may offer them back.\n\n%1")
                          .arg(reason));
 }

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -217,6 +219,56 @@ TEST(RecoveryKeeper, ADataFolderThatCannotBeWrittenIsSaidOnceAndTheWindowWorksAs
         e.form.CmdSave->click();
         EXPECT_EQ(contents(e.saved()), e.form.Txthtml->wholeUtf8() + "\r\n");
         EXPECT_EQ(e.person.messages.size(), 1u);
+    }
+    qputenv("XDG_DATA_HOME", savedDataHome);
+}
+
+// The note once came up as a modal box about two seconds into the typing and took the focus: a
+// third of the keys typed went into it, and a blank or Return closed it unread.
+TEST(RecoveryKeeper, TheNoteThatTheCopyCannotBeKeptTakesNoKeyTypedIntoThePage)
+{
+    QTemporaryDir dataHome;
+    const QByteArray savedDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    {
+        // A file where a folder above the recovery folder would be made.
+        const QString inTheWay = QFileInfo(RecoveryStore::userFolder()).path();
+        QDir().mkpath(QFileInfo(inTheWay).path());
+        put(inTheWay, "in the way");
+        // The real message boxes, and keys that go where the window system sends them: to the
+        // window that has the focus.
+        RecoveryFolderRemoved removed;
+        ProgramFolder folder;
+        Form1 form{folder.path()};
+        form.Recovery->setDelay(50ms);
+        form.show();
+        ASSERT_TRUE(windowActive(&form));
+        form.CmdNew->click();
+        form.Txthtml->setFocus();
+        QString typed;
+        const auto typeKey = [&](char key) {
+            QTest::keyClick(QGuiApplication::focusWindow(), key);
+            // A new page's Enter types its CR LF.
+            typed += key == '\r' ? QStringLiteral("\r\n") : QString(QLatin1Char(key));
+            pause(20);
+        };
+        const auto note = [&] { return form.findChild<QWidget*>(QStringLiteral("Note")); };
+        for (int key = 0; key < 200 && !(note() && note()->isVisible()); ++key)
+            typeKey(char('a' + key % 26));
+        ASSERT_TRUE(note() && note()->isVisible()) << "the note never came";
+        const QString told = note()->findChild<QLabel*>()->text();
+        EXPECT_TRUE(told.startsWith("Unsaved changes cannot be kept in ")) << told.toStdString();
+        // A blank and Return typed as it appears go into the page as well, and leave it up.
+        for (const char key : QByteArray("  \r\rtyped on"))
+            typeKey(key);
+        EXPECT_TRUE(note()->isVisible());
+        EXPECT_TRUE(form.Txthtml->hasFocus());
+        EXPECT_EQ(form.Txthtml->wholeText().left(typed.size()), typed);
+        EXPECT_EQ(QGuiApplication::focusWindow(), form.windowHandle());
+        // The person reads it and clicks OK when it suits them; the typing goes on where it was.
+        QTest::mouseClick(note()->findChild<QPushButton*>(), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return !note(); }));
+        EXPECT_TRUE(form.Txthtml->hasFocus());
     }
     qputenv("XDG_DATA_HOME", savedDataHome);
 }
