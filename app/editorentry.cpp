@@ -1,5 +1,7 @@
-// The one function the program looks up in the editor's library.
+// The two functions the program looks up in the editor's library: the build it belongs to, and
+// the one that makes the editor.
 #include "browserpane.h"
+#include "editoridentity.h"
 #include "fontchoice.h"
 #include "form1.h"
 #include "form2.h"
@@ -9,6 +11,11 @@
 #include "loadededitor.h"
 
 #include <QApplication>
+
+extern "C" Q_DECL_EXPORT const char* ostrakite_editorIdentity()
+{
+    return OSTRAKITE_EDITOR_IDENTITY;
+}
 
 extern "C" Q_DECL_EXPORT EditorWindow* ostrakite_makeEditor(const QString& applicationFolder)
 {

@@ -117,8 +117,11 @@ void frmSplash::paintEvent(QPaintEvent* event)
 
 void frmSplash::loadMainWindow()
 {
-    if (form1)
+    // Once only: a library that could not be loaded says so in a message box, and the timer that
+    // fires while it is up must not try again.
+    if (loadTried)
         return;
+    loadTried = true;
     form1 = load(applicationFolder);
     // Its window is made now, while it is hidden, so that the hand-over only has to show it.
     if (form1)

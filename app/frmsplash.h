@@ -46,4 +46,5 @@ private:
     const QString applicationFolder;
     const QStringList pages;
     bool loadRequested = false;
+    bool loadTried = false;
 };
