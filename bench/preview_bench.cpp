@@ -8,7 +8,9 @@
 //
 // Live preview: from the last key typed into the code box to the pane's load finished, the pause
 // after the key included, beside View Below Without Saving Changes on the same page, in turns, as
-// the counters live_ms and view_ms.
+// the counters live_ms and view_ms; and from the last key to the page painted in the pane: the
+// page's second animation frame after it is ready, the first that holds what it shows, which the
+// page tells by its title (painted_median_ms), on a page of 5000 and of 50000 bytes.
 
 #include "barewindow.h"
 #include "benchapp.h"
@@ -22,11 +24,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QUrl>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 namespace {
@@ -53,16 +62,78 @@ double bareLoad(const QUrl& url)
     return loaded ? clock.nsecsElapsed() / 1e6 : -1;
 }
 
+void sendKey();
+
 double lastKeyToPane()
+{
+    QElapsedTimer clock;
+    clock.start();
+    sendKey();
+    const bool loaded = waitForLoad(form->Wbrtest);
+    return loaded ? clock.nsecsElapsed() / 1e6 : -1;
+}
+
+void sendKey()
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-    QElapsedTimer clock;
-    clock.start();
     QApplication::sendEvent(form->Txthtml, &press);
     QApplication::sendEvent(form->Txthtml, &release);
-    const bool loaded = waitForLoad(form->Wbrtest);
-    return loaded ? clock.nsecsElapsed() / 1e6 : -1;
+}
+
+double lastKeyToPanePainted()
+{
+    QEventLoop loop;
+    bool painted = false;
+    const auto told = QObject::connect(form->Wbrtest->page(), &QWebEnginePage::titleChanged, &loop,
+                                       [&](const QString& title) {
+                                           if (title.startsWith(QLatin1String("painted"))) {
+                                               painted = true;
+                                               loop.quit();
+                                           }
+                                       });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    sendKey();
+    loop.exec();
+    QObject::disconnect(told);
+    return painted ? clock.nsecsElapsed() / 1e6 : -1;
+}
+
+void LivePreview_LastKeyToPanePainted(benchmark::State& state)
+{
+    QWebEngineScript script;
+    script.setName(QStringLiteral("painted"));
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setSourceCode(QStringLiteral(
+        "requestAnimationFrame(() => requestAnimationFrame(() => { document.title = 'painted ' + Math.random(); }));"));
+    form->Wbrtest->page()->scripts().insert(script);
+    form->Txthtml->replaceWholeText(BenchPage::text(state.range(0)));
+    form->Txthtml->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+    auto* live = form->findChild<LivePreview*>();
+    live->toggle();
+    waitForLoad(form->Wbrtest);
+    std::vector<double> times;
+    for (auto _ : state) {
+        const double ms = lastKeyToPanePainted();
+        if (ms < 0)
+            state.SkipWithError("the page was not painted");
+        times.push_back(ms);
+        // The pane is quiet again before the next key.
+        state.PauseTiming();
+        QElapsedTimer rest;
+        rest.start();
+        while (rest.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        state.ResumeTiming();
+    }
+    live->toggle();
+    form->Wbrtest->page()->scripts().remove(script);
+    form->Txthtml->replaceWholeText(BenchPage::text(50000));
+    std::sort(times.begin(), times.end());
+    state.counters["painted_median_ms"] = times.empty() ? 0 : times[times.size() / 2];
 }
 
 void LivePreview_AgainstViewBelow(benchmark::State& state)
@@ -108,6 +179,7 @@ void Preview_AgainstBare(benchmark::State& state)
 
 BENCHMARK(Preview_AgainstBare)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(LivePreview_AgainstViewBelow)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(LivePreview_LastKeyToPanePainted)->Arg(5000)->Arg(50000)->Iterations(30)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

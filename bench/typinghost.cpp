@@ -4,7 +4,7 @@
 // blink, so that the only drawing after a key is the key's own. The main window keeps its
 // recovery copy 150 ms after each key, so that every pause between keys holds one write.
 //
-//   typinghost [--bare] [--find-next | --replace-all | --markup | --live]
+//   typinghost [--bare] [--find-next | --replace-all | --markup | --live] [--no-spelling]
 //
 // --find-next: the page has 1000 lines of 50 bytes, each with one "<B>"; "<B>" has been searched
 // for once and the Find window closed, so that F3 finds the next match. The bare box finds the
@@ -18,6 +18,8 @@
 // typed there opens the list of element names; a tenth of a second after each letter the list is
 // closed and the letter taken back.
 // --live: live preview is on, so that the pane shows the page again a pause after each key.
+// --no-spelling: the main window's code box marks no misspelt words, to set the cost of the
+// marks beside.
 
 #include "barewindow.h"
 #include "benchapp.h"
@@ -28,6 +30,7 @@
 #include "frmfind.h"
 #include "livepreview.h"
 #include "pagefile.h"
+#include "spellingmarks.h"
 #include "paneprofile.h"
 #include "recoverykeeper.h"
 
@@ -118,6 +121,7 @@ int bare(QApplication& app, const BenchFolder& folder, Task task)
 int main(int argc, char** argv)
 {
     bool isBare = false;
+    bool spelling = true;
     Task task = Task::Typing;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--bare") == 0)
@@ -130,6 +134,8 @@ int main(int argc, char** argv)
             task = Task::Markup;
         else if (std::strcmp(argv[i], "--live") == 0)
             task = Task::Live;
+        else if (std::strcmp(argv[i], "--no-spelling") == 0)
+            spelling = false;
     }
     if (!isBare)
         BrowserPane::prepareEngine();
@@ -144,6 +150,8 @@ int main(int argc, char** argv)
     Form1 form(folder.path());
     form.Recovery->setDelay(std::chrono::milliseconds(150));
     form.CmdNew_Click();
+    if (!spelling)
+        delete form.Txthtml->findChild<SpellingMarks*>();
     form.show();
     const bool typing = task == Task::Typing || task == Task::Markup || task == Task::Live;
     holdFocusSteadily(form.Txthtml, typing ? BenchPage::text(pageBytes) : boldLines());

@@ -25,10 +25,11 @@ SpellingMarks::SpellingMarks(CodeBox* box, Spelling& spelling, std::function<QSt
     , outerLanguage(std::move(outerLanguage))
 {
     setObjectName(QStringLiteral("SpellingMarks"));
-    box->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, spellMark, static_cast<long>(QsciScintillaBase::INDIC_SQUIGGLE));
+    box->SendScintilla(QsciScintillaBase::SCI_INDICSETSTYLE, spellMark, static_cast<long>(QsciScintillaBase::INDIC_SQUIGGLEPIXMAP));
     box->SendScintilla(QsciScintillaBase::SCI_INDICSETFORE, spellMark, QColor(Qt::red));
+    // The words are judged once the typing pauses, after the box has drawn the key.
     marking.setSingleShot(true);
-    marking.setInterval(0);
+    marking.setInterval(markingPauseMs);
     connect(&marking, &QTimer::timeout, this, &SpellingMarks::mark);
     // Languages are named once the typing pauses, not at each letter of a lang being typed.
     quiet.setSingleShot(true);
@@ -177,7 +178,7 @@ void SpellingMarks::showMenu(long position, const QPoint& at)
 {
     QMenu* menu = menuAt(position);
     if (!menu) {
-        box->showNote(tr("The word at the caret is spelt right."));
+        box->showNote(tr("No misspelt word at the caret."));
         return;
     }
     menu->exec(at);

@@ -28,6 +28,8 @@ public:
     SpellingMarks(CodeBox* box, Spelling& spelling, std::function<QString()> outerLanguage);
 
     static constexpr QKeyCombination menuKey{Qt::ControlModifier, Qt::Key_Period};
+    // The pause in the typing after which the words are judged again.
+    static constexpr int markingPauseMs = 100;
 
     struct Mark {
         long start;  // in the box's positions, bytes of its UTF-8 text
