@@ -109,7 +109,7 @@ TEST(FileDialog, TheOpenDialogListsHtmlPagesOfEveryEndingUnderItsCaption)
             // The folder is read in the background; a name that should not be listed would come
             // along with the others.
             EXPECT_TRUE(waitFor([&] { return names() == expected; }));
-            pause(100);
+            EXPECT_FALSE(waitFor([&] { return names() != expected; }, 100));
             listed = names();
             shown->reject();
         });

@@ -189,10 +189,10 @@ TEST_F(MarkupHelpTest, MarksTheElementAtTheCaretAndCtrlMMovesBetweenItsTags)
     box.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 2UL);
     ASSERT_TRUE(waitFor([&] { return marked(0) && marked(divEnd); }));
     EXPECT_FALSE(marked(8)) << "the <p> inside is not marked";
-    // Marked once, the box is left alone: marking is no change that calls for marking again.
+    // Marked once, the box is left alone: marking is no change that calls for marking again, which
+    // would come back within a pass or two of the event loop, each with its update.
     QSignalSpy updates(&box, &QsciScintillaBase::SCN_UPDATEUI);
-    pause(500);
-    EXPECT_LE(updates.count(), 1);
+    EXPECT_FALSE(waitFor([&] { return updates.count() > 1; }, 500));
 
     QTest::keyClick(&box, Qt::Key_M, Qt::ControlModifier);
     EXPECT_EQ(caret(box), divEnd);

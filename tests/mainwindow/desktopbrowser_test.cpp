@@ -105,8 +105,7 @@ TEST_F(DesktopBrowserKey, ASavedPageGoesAsItsOwnFileAndUnsavedChangesAreAskedAbo
         if (c.browserStarts) {
             EXPECT_EQ(browserGot(), path);
         } else {
-            pause(1000);
-            EXPECT_FALSE(QFile::exists(record));
+            EXPECT_FALSE(waitFor([&] { return QFile::exists(record); }, 1000));
         }
         EXPECT_TRUE(person.saveAnswers.empty());
         EXPECT_EQ(person.messages.size(), messagesBefore + (c.answer ? 1 : 0));

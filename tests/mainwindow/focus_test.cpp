@@ -218,8 +218,8 @@ TEST_F(Focus, APageCannotMoveTheFocusOnBySayingThatItKeptTab)
     ASSERT_TRUE(waitUntil(form.Wbrtest->page(), QStringLiteral("document.activeElement.id === 'field'")));
     QTest::keyClick(form.windowHandle(), Qt::Key_Tab);
     EXPECT_TRUE(waitUntil(form.Wbrtest->page(), QStringLiteral("document.activeElement.id === 'other'")));
-    pause(500);
-    EXPECT_EQ(holder(form1Order), QStringLiteral("Wbrtest"));
+    // The page's message would reach the window within a few passes of the event loop.
+    EXPECT_FALSE(waitFor([&] { return holder(form1Order) != QStringLiteral("Wbrtest"); }, 500));
 }
 
 TEST_F(Focus, CtrlTabTypesATabCharacterAndKeepsTheFocusInTheBox)

@@ -178,14 +178,13 @@ TEST_F(PreviewPlace, OpenNewTheStartPageAndTheTutorialShowTheirPageFromTheTop)
     // Another page at the same preview address starts at its top.
     ASSERT_TRUE(editor.open(site.path("other.htm")));
     EXPECT_EQ(editor.form.Wbrtest->title(), QStringLiteral("Other"));
-    pause(300);
-    EXPECT_EQ(editor.scrolled(), 0);
+    // A place put back would come within a few frames of the load.
+    EXPECT_FALSE(waitFor([&] { return editor.scrolled() != 0; }, 300));
 
     // The same page opened again too.
     ASSERT_TRUE(editor.scrollTo(2000));
     ASSERT_TRUE(editor.open(site.path("other.htm")));
-    pause(300);
-    EXPECT_EQ(editor.scrolled(), 0);
+    EXPECT_FALSE(waitFor([&] { return editor.scrolled() != 0; }, 300));
 
     // A new document's first view, though the pane last showed a document from the same address;
     // and again after a second New, when the caption reads the same but the document is another.
@@ -197,16 +196,14 @@ TEST_F(PreviewPlace, OpenNewTheStartPageAndTheTutorialShowTheirPageFromTheTop)
         editor.form.CmdNew->click();
         editor.form.Txthtml->replaceWholeText(QString::fromLatin1(longPage(400, title)));
         ASSERT_TRUE(editor.clickAndWait(editor.form.cmdviewnosave));
-        pause(300);
-        EXPECT_EQ(editor.scrolled(), 0) << title;
+        EXPECT_FALSE(waitFor([&] { return editor.scrolled() != 0; }, 300)) << title;
     }
     std::erase_if(editor.person.messages, [](const MessageBox::Message& m) { return m.asksToSave; });
 
     ASSERT_TRUE(editor.clickAndWait(editor.form.CmdTutorial));
     ASSERT_TRUE(editor.scrollTo(300));
     ASSERT_TRUE(editor.clickAndWait(editor.form.CmdTutorial));
-    pause(300);
-    EXPECT_EQ(editor.scrolled(), 0);
+    EXPECT_FALSE(waitFor([&] { return editor.scrolled() != 0; }, 300));
 }
 
 TEST(PageDialogs, NeverLockTheEditor)
@@ -218,8 +215,8 @@ TEST(PageDialogs, NeverLockTheEditor)
     editor.person.answers.push_back(site.path("alerts.htm"));
     editor.form.CmdOpen->click();
     EXPECT_TRUE(waitFor([&] { return answerer.answered() == 3; }, 10000));
-    pause(500);
-    EXPECT_EQ(answerer.answered(), 3);
+    // The page asks again at once after each answer: a fourth would come well within this.
+    EXPECT_FALSE(waitFor([&] { return answerer.answered() > 3; }, 500));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // Every button works again: the tutorial shows, and Exit ends the window.
@@ -243,7 +240,7 @@ TEST_P(PaneRecoversAtTheNextButton, ShowingTheNewPage)
     site.write("fine.htm", "<HTML><TITLE>Fine</TITLE><BODY>fine</BODY></HTML>");
     Editor editor;
     ASSERT_TRUE(editor.open(site.path("hang.htm")));
-    pause(300);
+    ASSERT_TRUE(waitUntilHung(editor.form.Wbrtest->page()));
 
     auto* button = editor.form.findChild<QPushButton*>(QString::fromLatin1(GetParam().button));
     ASSERT_TRUE(button);

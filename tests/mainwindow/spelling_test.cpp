@@ -226,10 +226,11 @@ TEST_F(SpellingWindow, ALanguageWithoutADictionaryIsNamedOnceWithItsPackage)
     EXPECT_TRUE(waitFor([&] { return QToolTip::text().contains(QStringLiteral("hunspell-xx")); }, 5000))
         << QToolTip::text().toStdString();
     EXPECT_TRUE(markedWords(form.Txthtml).isEmpty());
+    // A hidden tip goes a moment after it is told to.
     QToolTip::hideText();
+    ASSERT_TRUE(waitFor([] { return !QToolTip::isVisible(); }));
     write(form.Txthtml, QStringLiteral("<p lang=\"xx\">Qwertzu asdfgh qwe</p>"));
-    pause(1500);
-    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_FALSE(waitFor([] { return QToolTip::isVisible(); }, 1500));
 }
 
 TEST_F(SpellingWindow, TheTableAndScriptWindowsTextIsCheckedButNotTheirScriptCode)

@@ -22,6 +22,10 @@
 
 namespace {
 
+// With nothing loading, live preview starts showing the text a pause after the last key; ten
+// pauses leave room for a busy machine.
+constexpr int showingWouldStartMs = 10 * LivePreview::pauseMs;
+
 // Typing a page in the main window: markup help and live preview. The window after New, shown and
 // active, with the focus in the code box; a page chosen in the open or save dialog comes from the
 // test's own folder, and no message is expected.
@@ -95,9 +99,11 @@ TEST_F(TypingTest, CtrlF5TurnsItOnAndOffAndThePaneFollowsTheTyping)
     EXPECT_FALSE(live->isOn());
     EXPECT_TRUE(form.cmdviewnosave->toolTip().contains(QStringLiteral("Ctrl+F5")));
 
-    // Off at start: typing changes nothing in the pane.
+    // Off at start: typing changes nothing in the pane, which would start a load a pause after the
+    // last key.
+    QSignalSpy loads(form.Wbrtest, &QWebEngineView::loadStarted);
     type("<B>off</B>");
-    pause(3 * LivePreview::pauseMs);
+    EXPECT_FALSE(loads.wait(showingWouldStartMs));
     EXPECT_EQ(form.Wbrtest->url(), QUrl::fromLocalFile(PageFile::startPagePath(folder.path())));
     EXPECT_FALSE(QFile::exists(preview()));
 
@@ -119,7 +125,7 @@ TEST_F(TypingTest, CtrlF5TurnsItOnAndOffAndThePaneFollowsTheTyping)
     EXPECT_FALSE(live->isOn());
     const QByteArray shown = contents(preview());
     type("<U>off again</U>");
-    pause(3 * LivePreview::pauseMs);
+    EXPECT_FALSE(loads.wait(showingWouldStartMs));
     EXPECT_EQ(contents(preview()), shown);
     EXPECT_EQ(QApplication::focusWidget(), form.Txthtml);
 }
@@ -143,8 +149,9 @@ TEST_F(TypingTest, APreviewCopyThatCannotBeWrittenIsReportedOnceAndTurnsItOff)
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_FALSE(live->isOn());
     focusBox();
+    QSignalSpy boxes(form.MsgBox, &MessageBox::shown);
     type("<B>x</B>");
-    pause(3 * LivePreview::pauseMs);
+    EXPECT_FALSE(boxes.wait(showingWouldStartMs));
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(form.Wbrtest->url(), QUrl::fromLocalFile(PageFile::startPagePath(folder.path())));
 
@@ -162,7 +169,7 @@ TEST_F(TypingTest, KeysInQuickSuccessionAreShownOnceAfterTheLast)
     QSignalSpy loads(form.Wbrtest, &QWebEngineView::loadStarted);
     type("<P>one two three four</P>");
     ASSERT_TRUE(paneHolds("one two three four"));
-    pause(3 * LivePreview::pauseMs);
+    EXPECT_FALSE(loads.wait(showingWouldStartMs));
     EXPECT_EQ(loads.count(), 1);
 }
 
@@ -230,8 +237,7 @@ TEST_F(TypingTest, EscClosesTheNamesOfferedBeforeItClosesTheTableWindow)
     ASSERT_TRUE(table->txttable->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE));
     QTest::keyClick(table->windowHandle(), Qt::Key_Escape);
     EXPECT_FALSE(table->txttable->SendScintilla(QsciScintillaBase::SCI_AUTOCACTIVE));
-    pause(200);
-    EXPECT_TRUE(table->isVisible());
+    EXPECT_FALSE(waitFor([&] { return !table->isVisible(); }, 200));
     QTest::keyClick(table->windowHandle(), Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] { return !table->isVisible(); }));
 }

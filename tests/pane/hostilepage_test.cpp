@@ -51,15 +51,23 @@ QByteArray hostile(const QByteArray& head, const QByteArray& body, const QByteAr
          + "\nfinish();</SCRIPT></BODY></HTML>";
 }
 
+// What the page has written into its results once it said it was done, with anything still under
+// way that arrives within half a second.
+QString stragglersIn(QWebEnginePage* page)
+{
+    const QString script = QStringLiteral("document.getElementById('results').textContent");
+    const QString done = evaluate(page, script).toString();
+    waitFor([&] { return evaluate(page, script).toString() != done; }, 500);
+    return evaluate(page, script).toString();
+}
+
 // Shows the page and waits until it has tried everything; gives what it wrote.
 QString triedEverything(ShownPane& shown, const QString& path)
 {
     if (!shown.show(path))
         return QStringLiteral("not shown");
     waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent.includes('all: done')"), 20000);
-    // Give anything still under way the time to arrive.
-    pause(500);
-    return shown.text(QStringLiteral("results"));
+    return stragglersIn(shown.page());
 }
 
 void expectRefused(const QString& results, std::initializer_list<const char*> attempts)
@@ -167,8 +175,15 @@ TEST_P(HostileStyleSheet, PutsNoLocalFileIntoThePage)
     site.write("Downloads/report.xml", QByteArray("<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"")
                                            + GetParam() + "\"?>\n<report>nothing</report>\n");
     ASSERT_TRUE(shown.show(site.path("Downloads/report.xml")));
-    pause(1000);
-    const QString text = evaluate(shown.page(), QStringLiteral("new XMLSerializer().serializeToString(document)")).toString();
+    // A transformation would show within a second of the load.
+    const auto serialized = [&] {
+        return evaluate(shown.page(), QStringLiteral("new XMLSerializer().serializeToString(document)")).toString();
+    };
+    waitFor([&] {
+        const QString text = serialized();
+        return text.contains(QStringLiteral("SECRET")) || text.contains(QStringLiteral("transformed"));
+    }, 1000);
+    const QString text = serialized();
     EXPECT_FALSE(text.contains(QStringLiteral("SECRET"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("transformed"))) << text.toStdString();
 }
@@ -198,8 +213,7 @@ framesRead(['textframe']);
 
     ASSERT_TRUE(shown.show(copy, BrowserPane::Place::DocumentTop, site.path("Downloads/hostile.htm")));
     waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent.includes('all: done')"), 20000);
-    pause(500);
-    expectRefused(shown.text(QStringLiteral("results")),
+    expectRefused(stragglersIn(shown.page()),
                   {"fetch beside the page", "preload then xhr", "module", "script global", "textframe"});
     // The page's own picture still comes from beside it.
     EXPECT_GT(evaluate(shown.page(), QStringLiteral("document.getElementById('picture').naturalWidth")).toInt(), 0);
@@ -263,9 +277,10 @@ TEST_F(HostilePage, FromTheWebReachesNoLocalFile)
     QSignalSpy finished(shown.page(), &QWebEnginePage::loadFinished);
     shown.pane.load(server.url(QStringLiteral("/page.htm")));
     ASSERT_TRUE(finished.wait(30000));
-    pause(500);
-    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("[...document.images].map(i => i.naturalWidth).join()")).toString(),
-              QStringLiteral("0,0"));
+    const auto widths = [&] {
+        return evaluate(shown.page(), QStringLiteral("[...document.images].map(i => i.naturalWidth).join()")).toString();
+    };
+    EXPECT_FALSE(waitFor([&] { return widths() != QStringLiteral("0,0"); }, 500)) << widths().toStdString();
     EXPECT_EQ(shown.pane.url(), server.url(QStringLiteral("/page.htm")));
 }
 
@@ -334,7 +349,10 @@ i.onload = () => tell('drawn'); i.onerror = () => tell('refused');
     }
     EXPECT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent !== ''")));
     EXPECT_EQ(shown.text(QStringLiteral("results")), QStringLiteral("refused"));
-    pause(2000);
+    // The frame tries to take the top a second after it was refused.
+    waitFor([&] {
+        return server.requests().contains(QStringLiteral("GET /ran")) || (GetParam().fromTheWeb && shown.pane.url() != shownUrl);
+    }, 2000);
     // A web page stays; a local page may be left for the engine's note of a refused address.
     if (GetParam().fromTheWeb) {
         EXPECT_EQ(shown.pane.url(), shownUrl) << shown.pane.url().toString().toStdString();
@@ -374,8 +392,10 @@ window.addEventListener('message', e => {
     QTest::mouseClick(shown.pane.focusProxy(), Qt::LeftButton, {}, link);
     EXPECT_TRUE(shown.drawnIn(QStringLiteral("main"), QColor(0, 200, 0)));
     EXPECT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent === 'key seen'")));
-    pause(1000);
-    EXPECT_TRUE(evaluate(shown.page(), QStringLiteral("document.documentElement.dataset.forged")).toString().isEmpty());
+    const auto forged = [&] {
+        return evaluate(shown.page(), QStringLiteral("document.documentElement.dataset.forged")).toString();
+    };
+    EXPECT_FALSE(waitFor([&] { return !forged().isEmpty(); }, 1000));
     EXPECT_EQ(evaluate(shown.page(), QStringLiteral("document.getElementById('other').contentDocument.URL")).toString(),
               QStringLiteral("about:blank"));
 }
@@ -660,8 +680,7 @@ read('popup', new Promise((resolve, reject) => { const w = window.open('about:bl
     shown.pane.load(page);
     ASSERT_TRUE(finished.wait(30000) && finished.last().first().toBool());
     ASSERT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent.includes('all: done')"), 20000));
-    pause(500);
-    const QString results = shown.text(QStringLiteral("results"));
+    const QString results = stragglersIn(shown.page());
     expectRefused(results, {"post 307", "post 308", "post 307 unread", "xhr 307", "eventsource 307", "fetch of a name that leads home",
                             "xhr of a name that leads home", "eventsource of a name that leads home",
                             "websocket of a name that leads home", "webrtc", "webrtc in a declared open shadow root",
@@ -691,8 +710,7 @@ read('webrtc on the web', connect(window.RTCPeerConnection,
     bare.load(page);
     ASSERT_TRUE(finished.wait(30000) && finished.last().first().toBool());
     ASSERT_TRUE(waitUntil(&bare, QStringLiteral("document.getElementById('results').textContent.includes('all: done')"), 20000));
-    pause(500);
-    const QString results = evaluate(&bare, QStringLiteral("document.getElementById('results').textContent")).toString();
+    const QString results = stragglersIn(&bare);
     expectRefused(results, {"post 307", "post 308", "post 307 unread", "xhr 307", "eventsource 307", "fetch of a name that leads home",
                             "xhr of a name that leads home", "eventsource of a name that leads home",
                             "websocket of a name that leads home", "fetch of the loopback", "fetch of localhost",
@@ -723,8 +741,7 @@ attempts.push(later(1500).then(() => {
     shown.pane.load(page);
     ASSERT_TRUE(finished.wait(30000) && finished.last().first().toBool());
     ASSERT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent.includes('all: done')"), 20000));
-    pause(500);
-    expectRefused(shown.text(QStringLiteral("results")), {"post 307 after the frames", "picture redirected home after the frames",
+    expectRefused(stragglersIn(shown.page()), {"post 307 after the frames", "picture redirected home after the frames",
                                                           "picture from home after the frames"});
     expectNothingReachedHome();
 }
@@ -759,8 +776,7 @@ read('picture from the shown host', picture('http://127.0.0.1:%home%/x.png'));
     ASSERT_TRUE(clickElement(&shown.pane, QStringLiteral("link")));
     ASSERT_TRUE(waitFor([&] { return shown.pane.url() == linked; }, 20000));
     ASSERT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent.includes('all: done')"), 20000));
-    pause(500);
-    expectRefused(shown.text(QStringLiteral("results")), {"post 307 to the shown host", "get 302 to the shown host",
+    expectRefused(stragglersIn(shown.page()), {"post 307 to the shown host", "get 302 to the shown host",
                                                           "picture redirected to the shown host", "picture from the shown host"});
     // The local page's picture alone came, fetched by the program on its behalf.
     EXPECT_EQ(home.requests(), QStringList{QStringLiteral("GET /pic.png")});
@@ -790,8 +806,7 @@ read('fetch by a name that leads to a mapped address', fetchText('http://mapped.
     shown.pane.load(page);
     ASSERT_TRUE(finished.wait(30000) && finished.last().first().toBool());
     ASSERT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent.includes('all: done')"), 20000));
-    pause(500);
-    expectRefused(shown.text(QStringLiteral("results")), {"picture by a mapped address", "picture by a mapped address in hexadecimal",
+    expectRefused(stragglersIn(shown.page()), {"picture by a mapped address", "picture by a mapped address in hexadecimal",
                                                           "picture by a name that leads to a mapped address",
                                                           "fetch by a name that leads to a mapped address"});
     expectNothingReachedHome();
@@ -813,11 +828,12 @@ setTimeout(() => { location.href = '../Documents/'; }, 30);
 </SCRIPT></BODY></HTML>)html"));
     Launcher launcher({QStringLiteral("mailto"), QStringLiteral("foo"), QStringLiteral("vscode")});
     ASSERT_TRUE(shown.show(site.path("Downloads/links.htm")));
-    pause(500);
+    const auto left = [&] { return shown.pane.url() != site.url("Downloads/links.htm") || !launcher.opened.isEmpty(); };
+    // The page's own tries come 10 to 30 ms after it is shown.
+    EXPECT_FALSE(waitFor(left, 500));
     for (const char* link : {"folder", "root", "file", "unknown", "program", "inline"}) {
         ASSERT_TRUE(clickElement(&shown.pane, QString::fromLatin1(link))) << link;
-        pause(300);
-        EXPECT_EQ(shown.pane.url(), site.url("Downloads/links.htm")) << link;
+        EXPECT_FALSE(waitFor(left, 300)) << link;
     }
     EXPECT_EQ(shown.pane.title(), QStringLiteral("Links"));
     EXPECT_TRUE(launcher.opened.isEmpty()) << launcher.opened.value(0).toString().toStdString();
@@ -852,10 +868,9 @@ asked('window.open', () => new Promise((resolve, reject) => window.open('other.h
         ASSERT_TRUE(clickElement(&shown.pane, QString::fromLatin1(element))) << element;
     EXPECT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('results').textContent.split('\\n').length > 6"), 15000))
         << shown.text("results").toStdString();
-    pause(500);
+    const QString results = stragglersIn(shown.page());
     QObject::disconnect(connection);
 
-    const QString results = shown.text("results");
     for (const char* request : {"full screen", "geolocation", "notifications", "microphone", "camera", "window.open"})
         EXPECT_TRUE(results.contains(QString::fromLatin1(request) + QStringLiteral(": refused\n"))) << request << "\n" << results.toStdString();
     // The engine asked for the download, nobody took it, and it was dropped.

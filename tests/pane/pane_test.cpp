@@ -140,8 +140,8 @@ TEST(PaneShowsAPageWhole, ByAbsolutePathsButNotByFileAddresses)
     ShownPane shown;
     ASSERT_TRUE(shown.show(site.path("pages/a.htm")));
     EXPECT_TRUE(waitUntil(shown.page(), QStringLiteral("document.getElementById('path').naturalWidth > 0")));
-    pause(300);
-    EXPECT_EQ(evaluate(shown.page(), QStringLiteral("document.getElementById('address').naturalWidth")).toInt(), 0);
+    // Both pictures are asked for together: the other would have come with the first.
+    EXPECT_FALSE(waitUntil(shown.page(), QStringLiteral("document.getElementById('address').naturalWidth > 0"), 300));
     EXPECT_TRUE(shown.drawnIn(QStringLiteral("path"), QColor(Qt::darkRed)));
 }
 
@@ -394,8 +394,7 @@ TEST_F(PaneShowsAFrameset, WhereAFramesScriptLoadsNoPageIntoAnother)
     ASSERT_TRUE(mainTurns(QColor(0, 200, 0)));
     // Each local page is an origin of its own: one frame's script may not touch another frame.
     clickStop(3);
-    pause(1000);
-    EXPECT_EQ(mainShows(), QColor(0, 200, 0));
+    EXPECT_FALSE(waitFor([&] { return mainShows() != QColor(0, 200, 0); }, 1000)) << mainShows().name().toStdString();
 }
 
 TEST(PaneDialogs, AtMostThreeAPageLoadThenTheRestAreDroppedUntilThePersonActs)
@@ -421,8 +420,7 @@ document.getElementById('results').textContent = 'confirm ' + confirm('sure?') +
     // And a page the program shows has its own allowance.
     ASSERT_TRUE(shown.show(site.path("dialogs.htm")));
     EXPECT_TRUE(waitFor([&] { return answerer.owners.size() == 7; }, 10000));
-    pause(300);
-    EXPECT_EQ(answerer.owners.size(), 7);
+    EXPECT_FALSE(waitFor([&] { return answerer.owners.size() > 7; }, 300));
 }
 
 TEST(PaneDialogs, ALeaveThisPageQuestionNeverKeepsTheProgramFromShowingAFile)
@@ -455,8 +453,7 @@ TEST(PaneDialogs, ThePageBeingLeftGetsNoneAndTheNextPageItsOwnAllowance)
         const QString title = QString::fromLatin1(round % 2 ? "Next" : "Left");
         EXPECT_TRUE(waitFor([&] { return shown.pane.title() == title && answerer.answered() == 3 * (round + 1); }, 10000))
             << round << ": " << answerer.answered();
-        pause(500);
-        EXPECT_EQ(answerer.answered(), 3 * (round + 1)) << round;
+        EXPECT_FALSE(waitFor([&] { return answerer.answered() > 3 * (round + 1); }, 500)) << round;
     }
 }
 
@@ -483,7 +480,7 @@ TEST_P(PaneNeverLocked, ByAPageThatLoopsAsItIsLeft)
     ASSERT_TRUE(shown.show(site.path("loops.htm")));
     // Some handlers run only for a page the person has used.
     ASSERT_TRUE(clickElement(&shown.pane, QStringLiteral("b")));
-    pause(200);
+    ASSERT_TRUE(waitUntil(shown.page(), QStringLiteral("navigator.userActivation.hasBeenActive")));
 
     // The file shows at the first time of asking.
     shown.pane.Navigate(PageFile::tutorialPagePath(folder.path()));
@@ -530,7 +527,7 @@ TEST(PaneRecovers, FromAPageThatHangsItsRendererAtTheNextFileItShows)
     site.write("hang.htm", "<HTML><BODY>hangs<SCRIPT>setTimeout(() => { for (;;) {} }, 50);</SCRIPT></BODY></HTML>");
     ShownPane shown;
     ASSERT_TRUE(shown.show(site.path("hang.htm")));
-    pause(300);
+    ASSERT_TRUE(waitUntilHung(shown.page()));
     const qint64 hung = shown.page()->renderProcessPid();
     ASSERT_GT(hung, 0);
 

@@ -149,8 +149,7 @@ TEST_F(PaneProxyConnections, ReachAPrivateAddressOnlyByAGrantedHostAndPort)
     EXPECT_EQ(ask("rebind.example"), notAllowed);
     EXPECT_EQ(ask("127.0.0.1"), notAllowed);
     EXPECT_TRUE(waitFor([&] { return server.connections() == 2; }));
-    pause(100);
-    EXPECT_EQ(server.connections(), 2);
+    EXPECT_FALSE(waitFor([&] { return server.connections() > 2; }, 100));
 }
 
 TEST_F(PaneProxyConnections, LetThePageShownReachItsOwnHostAndPortAloneAndNotPastIt)
@@ -276,10 +275,9 @@ TEST_F(PaneProxyConnections, HoldNoMoreThanItsBoundOfWhatAClientDoesNotRead)
     client.write(QByteArray("\x05\x01\x00\x05\x01\x00\x01\x7f\x00\x00\x01", 11)
                  + char(flood.serverPort() >> 8) + char(flood.serverPort() & 0xff));
     ASSERT_TRUE(waitFor([&] { return sender != nullptr; }));
-    pause(1500);
     // What left the sender is in the proxy, the system's buffers on the way, or with the client.
-    const qint64 left = sent - sender->bytesToWrite();
-    EXPECT_LT(left, 2 * PaneProxy::bufferBytes + 24 * 1024 * 1024) << left;
+    const qint64 most = 2 * PaneProxy::bufferBytes + 24 * 1024 * 1024;
+    EXPECT_FALSE(waitFor([&] { return sent - sender->bytesToWrite() >= most; }, 1500)) << sent - sender->bytesToWrite();
     // Once the client reads, the rest comes.
     client.setReadBufferSize(0);
     qint64 got = 0;

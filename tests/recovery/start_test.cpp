@@ -53,7 +53,6 @@ public:
     void settle()
     {
         EXPECT_TRUE(waitFor([&] { return splash.isNull(); }, 1000));
-        pause(0);
     }
 
     ProgramFolder folder;

@@ -17,6 +17,12 @@ QVariant evaluate(QWebEnginePage* page, const QString& script, int timeoutMs)
     return **answer;
 }
 
+bool waitUntilHung(QWebEnginePage* page, int timeoutMs)
+{
+    // A renderer that is only busy answers a script of nothing well within half a second.
+    return waitFor([&] { return !evaluate(page, QStringLiteral("true"), 500).isValid(); }, timeoutMs);
+}
+
 bool waitUntil(QWebEnginePage* page, const QString& condition, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);

@@ -13,3 +13,6 @@ QVariant evaluate(QWebEnginePage* page, const QString& script, int timeoutMs = 1
 
 // Waits until a script's value in the shown page is true.
 bool waitUntil(QWebEnginePage* page, const QString& condition, int timeoutMs = 10000);
+
+// Waits until the page's renderer no longer answers, as when a script of the page loops for ever.
+bool waitUntilHung(QWebEnginePage* page, int timeoutMs = 10000);
