@@ -182,11 +182,13 @@ void Plain_KeepRecoveryCopy(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * copy.text.size());
 }
 
-// The page check of a 50000-byte page as F7 and --check run it, its pictures named beside it.
-void Core_CheckPage(benchmark::State& state)
+// The page check of a 50000-byte page as F7 and --check run it, its pictures named beside it: a
+// page without a document type, judged by the HTML standard's rules, and the same page declaring
+// HTML 4.01 Transitional, validated against that DTD.
+void Core_CheckPage(benchmark::State& state, const QString& doctype)
 {
     QTemporaryDir dir;
-    const QString text = BenchPage::text(pageSize);
+    const QString text = (doctype + BenchPage::text(pageSize)).left(pageSize);
     for (auto _ : state) {
         QList<Finding> findings = PageCheck::check({text, PageEncoding(), dir.path(), {}});
         benchmark::DoNotOptimize(findings.data());
@@ -218,7 +220,11 @@ void Plain_TidyPage(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(Core_CheckPage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Core_CheckPage, html5, QString())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Core_CheckPage, html401,
+                  QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\" "
+                                 "\"http://www.w3.org/TR/html4/loose.dtd\">\r\n"))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Plain_TidyPage)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Core_ReadPage, windows1252, windows1252())->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Plain_ReadPage, windows1252, windows1252())->Unit(benchmark::kMicrosecond);

@@ -661,8 +661,9 @@ private:
             if (!attrRule)
                 continue;
             const qsizetype at = attr->original_name.length > 0 ? byteOf(attr->original_name.data) : placeOf(node);
+            // The Nu Html Checker grades an obsolete attribute a warning, an obsolete element an error.
             if (attrRule->obsolete) {
-                error(at, say("The %1 attribute of %2 is obsolete.").arg(quoted(attrName), quoted(name)));
+                add(Finding::Severity::Warning, at, say("The %1 attribute of %2 is obsolete.").arg(quoted(attrName), quoted(name)));
                 continue;
             }
             if (!needs(node, attrRule->needs, name, attrName, at))

@@ -120,7 +120,7 @@ TEST_F(PageCheckTest, EachRuleOfTheStandardStandsAtItsPlace)
          "8:36: error: \"source\" may not come after \"track\" in \"video\".\n"},
         {"required child", QStringLiteral("<details><p>x</p></details>\n"), {}, "8:1: error: \"details\" lacks \"summary\".\n"},
         {"obsolete element", QStringLiteral("<center>x</center>\n"), {}, "8:1: error: The \"center\" element is obsolete: use CSS instead.\n"},
-        {"obsolete attribute", QStringLiteral("<p align=\"center\">x</p>\n"), {}, "8:4: error: The \"align\" attribute of \"p\" is obsolete.\n"},
+        {"obsolete attribute", QStringLiteral("<p align=\"center\">x</p>\n"), {}, "8:4: warning: The \"align\" attribute of \"p\" is obsolete.\n"},
         {"picture without alt", QStringLiteral("<p><img src=\"pics/logo.png\"></p>\n"), {},
          "8:4: error: \"img\" lacks the \"alt\" attribute: say in it what the picture shows, or leave it empty for one that only adorns.\n"},
         {"required attribute", QStringLiteral("<p><img alt=\"a\"></p>\n"), {}, "8:4: error: \"img\" lacks the \"src\" attribute.\n"},
