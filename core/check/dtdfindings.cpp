@@ -79,7 +79,8 @@ public:
         // line with the place of the start tag it speaks of.
         static const QRegularExpression prefix(QStringLiteral("^.*?:\\d+:\\d+:[A-Z]: "));
         message = message.section(u'\n', 0, 0).remove(prefix);
-        const qsizetype offset = placeOf(message, int(location.lineNumber), int(location.columnNumber));
+        const TextPlaces::Place seen = places.placeOf(placeOf(message, int(location.lineNumber), int(location.columnNumber)));
+        const qsizetype offset = places.offsetOf(seen.line, seen.column);
         const TextPlaces::Place place = places.placeOf(offset);
         findings.append({event.type == ErrorEvent::warning ? Finding::Severity::Warning : Finding::Severity::Error, offset,
                          place.line, place.column, message});

@@ -202,7 +202,9 @@ private:
 
     void add(Finding::Severity severity, qsizetype byte, const QString& text)
     {
-        const qsizetype offset = utf8.offsetOf(byte);
+        // A place between the CR and the LF of a line end is the end of its line, as the box has it.
+        const TextPlaces::Place seen = places.placeOf(utf8.offsetOf(byte));
+        const qsizetype offset = places.offsetOf(seen.line, seen.column);
         const TextPlaces::Place place = places.placeOf(offset);
         findings.append({severity, offset, place.line, place.column, text});
     }
