@@ -343,7 +343,8 @@ private:
         }
         case EndTagToken: {
             const QString name = tagName(e.inputTag, byte);
-            if (e.inputTag != GUMBO_TAG_UNKNOWN && !isOpen(e, e.inputTag))
+            // Elements the parser does not know share one tag: with none of them open, the end tag is stray.
+            if (!isOpen(e, e.inputTag))
                 return error(byte, say("Stray end tag %1: no %1 element is open.").arg(quoted(name)));
             if (open.isEmpty() || open == name)
                 return error(byte, say("End tag %1 stands where the page may not have it.").arg(quoted(name)));

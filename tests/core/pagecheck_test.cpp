@@ -101,6 +101,8 @@ TEST_F(PageCheckTest, EachRuleOfTheStandardStandsAtItsPlace)
 {
     const OneFinding cases[] = {
         {"stray end tag", QStringLiteral("<p>a</div>\n"), {}, "8:5: error: Stray end tag \"div\": no \"div\" element is open.\n"},
+        {"stray end tag of no known element", QStringLiteral("<p><span>a</spam></span></p>\n"), {},
+         "8:11: error: Stray end tag \"spam\": no \"spam\" element is open.\n"},
         {"end tag with elements open", QStringLiteral("<div><span>x</div>\n"), {},
          "8:13: error: End tag \"div\" seen while \"span\" is still open.\n"},
         {"end tag closed early", QStringLiteral("<p><div>x</div></p>\n"), {}, "8:16: error: Stray end tag \"p\": no \"p\" element is open.\n"},
