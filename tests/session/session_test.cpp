@@ -470,9 +470,13 @@ private:
         return true;
     }
 
-    // Insert at caret: the selection is replaced and the caret ends right after the new text.
-    void insertInto(CodeBox* box, QString& text, const QString& inserted, const std::function<void()>& act)
+    // Insert at caret: the selection is replaced and the caret ends right after the new text, whose
+    // line ends are the box's own: the page's in the code box, CR LF in the table and script windows.
+    void insertInto(CodeBox* box, QString& text, const QString& added, const std::function<void()>& act)
     {
+        QString inserted = added;
+        if (box == form.Txthtml)
+            inserted.replace(QStringLiteral("\r\n"), model.lineEnd);
         const Selection s = selectionOf(box);
         act();
         text = replaced(text, s, inserted);
