@@ -173,6 +173,25 @@ TEST_F(TypingTest, KeysInQuickSuccessionAreShownOnceAfterTheLast)
     EXPECT_EQ(loads.count(), 1);
 }
 
+TEST_F(TypingTest, APageWhoseScriptNeverEndsHoldsUpNeitherTheKeysNorTheNextPreview)
+{
+    form.Txthtml->replaceWholeText(QStringLiteral("<SCRIPT>for (;;) {}</SCRIPT><P>hung</P>"));
+    toggle();
+    ASSERT_TRUE(shownSoon(preview()));
+    // The keys go into the box while the pane's page runs on; the next showing waits for the page
+    // that never finishes loading only a while, and then takes the pane back from it.
+    form.Txthtml->SendScintilla(QsciScintillaBase::SCI_SELECTALL);
+    type("<P>typed on</P>");
+    EXPECT_EQ(form.Txthtml->wholeText(), QStringLiteral("<P>typed on</P>"));
+    EXPECT_EQ(QApplication::focusWidget(), form.Txthtml);
+    // Asked briefly each time, since a hung page answers nothing.
+    EXPECT_TRUE(waitFor([&] {
+        return evaluate(form.Wbrtest->page(), QStringLiteral("document.documentElement.outerHTML.includes('typed on')"), 500)
+            .toBool();
+    }, 20000));
+    EXPECT_EQ(contents(preview()), previewOfBox());
+}
+
 TEST_F(TypingTest, AnOpenedPageIsShownThroughThePreviewCopyWhereItWasScrolledTo)
 {
     page = pages.filePath(QStringLiteral("long.htm"));
