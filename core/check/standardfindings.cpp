@@ -1,5 +1,6 @@
 #include "standardfindings.h"
 
+#include "attributesyntax.h"
 #include "htmlrules.h"
 #include "textplaces.h"
 #include "utf8text.h"
@@ -178,6 +179,7 @@ public:
         for (unsigned i = 0; i < output->errors.length; ++i)
             parseError(*static_cast<const GumboErrorHead*>(output->errors.data[i]));
         walk(output->document);
+        judgeReferences();
         return findings;
     }
 
@@ -432,8 +434,10 @@ private:
             if (child->type != GUMBO_NODE_ELEMENT && child->type != GUMBO_NODE_TEMPLATE)
                 continue;
             // Foreign content (SVG, MathML) is judged by other rules than these.
-            if (child->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
+            if (child->v.element.tag_namespace != GUMBO_NAMESPACE_HTML) {
+                foreignIds(child);
                 continue;
+            }
             const QString name = elementName(child->v.element);
             const HtmlRules::Element* rule = rules.element(name);
             enter(open, child, name, rule);
@@ -661,20 +665,21 @@ private:
             const auto* attr = static_cast<const GumboAttribute*>(list.data[i]);
             const QString attrName = QString::fromUtf8(attr->name);
             const HtmlRules::Attribute* attrRule = rules.attribute(rule, attrName);
-            if (!attrRule)
-                continue;
             const qsizetype at = attr->original_name.length > 0 ? byteOf(attr->original_name.data) : placeOf(node);
             // The Nu Html Checker grades an obsolete attribute a warning, an obsolete element an error.
-            if (attrRule->obsolete) {
+            if (attrRule && attrRule->obsolete) {
                 add(Finding::Severity::Warning, at, say("The %1 attribute of %2 is obsolete.").arg(quoted(attrName), quoted(name)));
                 continue;
             }
-            if (!needs(node, attrRule->needs, name, attrName, at))
+            if (attrRule && !needs(node, attrRule->needs, name, attrName, at))
                 continue;
             // What a charset declaration names is CharsetFindings' to judge, against the page's bytes.
             if (name == u"meta" && attrName == u"charset")
                 continue;
-            value(QString::fromUtf8(attr->value), *attrRule, name, attrName, at);
+            const QString text = QString::fromUtf8(attr->value);
+            if (attrRule && !value(text, *attrRule, name, attrName, at))
+                continue;
+            syntax(node, text, name, attrName, at);
         }
         if (!rule)
             return;
@@ -734,16 +739,18 @@ private:
         return true;
     }
 
-    void value(const QString& value, const HtmlRules::Attribute& rule, const QString& name, const QString& attrName, qsizetype at)
+    // Whether the value is one the attribute may take, as far as its rule says.
+    bool value(const QString& value, const HtmlRules::Attribute& rule, const QString& name, const QString& attrName, qsizetype at)
     {
         if (rule.boolean) {
-            if (!value.isEmpty() && value.compare(attrName, Qt::CaseInsensitive) != 0)
-                error(at, say("Bad value %1 for the %2 attribute of %3: it takes no value, or its own name.")
-                              .arg(quoted(value), quoted(attrName), quoted(name)));
-            return;
+            if (value.isEmpty() || value.compare(attrName, Qt::CaseInsensitive) == 0)
+                return true;
+            error(at, say("Bad value %1 for the %2 attribute of %3: it takes no value, or its own name.")
+                          .arg(quoted(value), quoted(attrName), quoted(name)));
+            return false;
         }
         if (!rule.enumerated || (value.isEmpty() && rule.omit))
-            return;
+            return true;
         const QStringList tokens = rule.list ? value.split(QRegularExpression(QStringLiteral("[ \\t\\n\\f\\r]+")), Qt::SkipEmptyParts)
                                              : QStringList{value};
         for (const QString& token : tokens.isEmpty() ? QStringList{QString()} : tokens) {
@@ -761,8 +768,152 @@ private:
             else
                 error(at, say("Bad value %1 for the %2 attribute of %3: it may be %4.")
                               .arg(quoted(token), quoted(attrName), quoted(name), quotedList(rule.values)));
+            return false;
+        }
+        return true;
+    }
+
+    void badValue(qsizetype at, const QString& value, const QString& name, const QString& attrName, const QString& why)
+    {
+        error(at, say("Bad value %1 for the %2 attribute of %3: %4.").arg(quoted(value), quoted(attrName), quoted(name), why));
+    }
+
+    // The syntax of values beyond a list of them: ids and what names them, link types, MIME
+    // types and URLs.
+    void syntax(const GumboNode* node, const QString& value, const QString& name, const QString& attrName, qsizetype at)
+    {
+        if (attrName == u"id") {
+            if (value.contains(QRegularExpression(QStringLiteral("[ \\t\\n\\f\\r]"))))
+                badValue(at, value, name, attrName, say("an id may not hold a blank"));
+            else if (!ids.contains(value))
+                ids.insert(value, kindOf(node, name));
             return;
         }
+        if (name == u"map" && attrName == u"name") {
+            mapNames.insert(value);
+            return;
+        }
+        if (attrName == u"rel" && (name == u"a" || name == u"area" || name == u"link")) {
+            const QString keyword = AttributeSyntax::unknownRel(name, value);
+            if (!keyword.isEmpty())
+                error(at, say("Bad value %1 for the %2 attribute of %3: %4 is no link type of the HTML standard or of the "
+                              "registry it names.").arg(quoted(value), quoted(attrName), quoted(name), quoted(keyword)));
+            return;
+        }
+        if (attrName == u"type") {
+            if (name == u"style") {
+                if (value.compare(u"text/css", Qt::CaseInsensitive) != 0)
+                    badValue(at, value, name, attrName, say("a style sheet's type is \"text/css\", or left out"));
+                return;
+            }
+            static const QStringList scriptKinds{QString(), QStringLiteral("module"), QStringLiteral("importmap"),
+                                                 QStringLiteral("speculationrules")};
+            if (name == u"script" && scriptKinds.contains(value.toLower()))
+                return;
+            static const QStringList typed{QStringLiteral("link"), QStringLiteral("script"), QStringLiteral("source"),
+                                           QStringLiteral("object"), QStringLiteral("embed")};
+            if (typed.contains(name)) {
+                const QString fault = AttributeSyntax::mimeTypeFault(value);
+                if (!fault.isEmpty())
+                    badValue(at, value, name, attrName, fault);
+            }
+            return;
+        }
+        static const QStringList linking{QStringLiteral("a"), QStringLiteral("area"), QStringLiteral("link"), QStringLiteral("base")};
+        static const QStringList sourced{QStringLiteral("img"), QStringLiteral("script"), QStringLiteral("iframe"),
+                                         QStringLiteral("embed"), QStringLiteral("audio"), QStringLiteral("video"),
+                                         QStringLiteral("source"), QStringLiteral("track"), QStringLiteral("input")};
+        if ((attrName == u"href" && linking.contains(name)) || (attrName == u"src" && sourced.contains(name))) {
+            const QString fault = AttributeSyntax::urlFault(value);
+            if (!fault.isEmpty())
+                error(at, say("Bad address %1 in the %2 attribute of %3: %4.").arg(quoted(value), quoted(attrName), quoted(name), fault));
+            return;
+        }
+        reference(value, name, attrName, at);
+    }
+
+    // The ids in SVG and MathML, which the page's attributes may name as well.
+    void foreignIds(const GumboNode* root)
+    {
+        std::vector<const GumboNode*> pending{root};
+        while (!pending.empty()) {
+            const GumboNode* node = pending.back();
+            pending.pop_back();
+            if (node->type != GUMBO_NODE_ELEMENT)
+                continue;
+            const GumboAttribute* id = gumbo_get_attribute(&node->v.element.attributes, "id");
+            if (id && !ids.contains(QString::fromUtf8(id->value)))
+                ids.insert(QString::fromUtf8(id->value), QString::fromUtf8(gumbo_normalized_tagname(node->v.element.tag)));
+            const GumboVector& children = node->v.element.children;
+            for (unsigned i = 0; i < children.length; ++i)
+                pending.push_back(static_cast<const GumboNode*>(children.data[i]));
+        }
+    }
+
+    // What an element is, as the attributes that name it by its id ask.
+    static QString kindOf(const GumboNode* node, const QString& name)
+    {
+        if (name == u"input") {
+            const GumboAttribute* type = gumbo_get_attribute(&node->v.element.attributes, "type");
+            if (type && QString::fromUtf8(type->value).compare(u"hidden", Qt::CaseInsensitive) == 0)
+                return QStringLiteral("hidden input");
+        }
+        return name;
+    }
+
+    // An attribute that names other elements by their ids, judged once the whole page is read.
+    void reference(const QString& value, const QString& name, const QString& attrName, qsizetype at)
+    {
+        static const QStringList formAssociated{QStringLiteral("button"), QStringLiteral("fieldset"), QStringLiteral("input"),
+                                                QStringLiteral("object"), QStringLiteral("output"), QStringLiteral("select"),
+                                                QStringLiteral("textarea")};
+        static const QStringList labelable{QStringLiteral("button"), QStringLiteral("input"), QStringLiteral("meter"),
+                                           QStringLiteral("output"), QStringLiteral("progress"), QStringLiteral("select"),
+                                           QStringLiteral("textarea")};
+        const QStringList ids = value.split(QRegularExpression(QStringLiteral("[ \\t\\n\\f\\r]+")), Qt::SkipEmptyParts);
+        if (name == u"label" && attrName == u"for")
+            references.append({at, name, attrName, {value}, labelable});
+        else if (name == u"output" && attrName == u"for")
+            references.append({at, name, attrName, ids, {}});
+        else if (attrName == u"form" && formAssociated.contains(name))
+            references.append({at, name, attrName, {value}, {QStringLiteral("form")}});
+        else if (name == u"input" && attrName == u"list")
+            references.append({at, name, attrName, {value}, {QStringLiteral("datalist")}});
+        else if ((name == u"td" || name == u"th") && attrName == u"headers")
+            references.append({at, name, attrName, ids, {QStringLiteral("th")}});
+        else if (attrName == u"aria-labelledby" || attrName == u"aria-describedby")
+            references.append({at, name, attrName, ids, {}});
+        else if (name == u"img" && attrName == u"usemap") {
+            if (!value.startsWith(u'#') || value.size() < 2)
+                badValue(at, value, name, attrName, say("it is \"#\" and the name of a \"map\""));
+            else
+                maps.append({at, name, attrName, {value.mid(1)}, {}});
+        }
+    }
+
+    void judgeReferences()
+    {
+        for (const Reference& reference : std::as_const(references)) {
+            for (const QString& id : reference.ids) {
+                const auto it = ids.constFind(id);
+                if (it == ids.cend()) {
+                    error(reference.at, say("The %1 attribute of %2 names the id %3, which no element of this page has.")
+                                            .arg(quoted(reference.attribute), quoted(reference.element), quoted(id)));
+                    break;
+                }
+                if (!reference.kinds.isEmpty() && !reference.kinds.contains(*it) && !it->contains(u'-')) {
+                    error(reference.at, say("The %1 attribute of %2 must name %3, but %4 is %5.")
+                                            .arg(quoted(reference.attribute), quoted(reference.element),
+                                                 reference.kinds.size() == 1 ? quoted(reference.kinds.first()) : say("a form control"),
+                                                 quoted(id), it->startsWith(u"hidden") ? say("a hidden input") : quoted(*it)));
+                    break;
+                }
+            }
+        }
+        for (const Reference& map : std::as_const(maps))
+            if (!mapNames.contains(map.ids.first()))
+                error(map.at, say("The %1 attribute of %2 names the map %3, but no \"map\" of this page has that name.")
+                                  .arg(quoted(map.attribute), quoted(map.element), quoted(map.ids.first())));
     }
 
     // The rules of the page as a whole.
@@ -811,6 +962,18 @@ private:
     QHash<QString, QList<int>> excluding;
     QHash<QString, int> openNames;
     QSet<QString> clashing;
+    struct Reference {
+        qsizetype at;
+        QString element;
+        QString attribute;
+        QStringList ids;
+        QStringList kinds;  // what the named elements may be, any if none
+    };
+    // Each id of the page with what its first element is, the names of its maps, and what names them.
+    QHash<QString, QString> ids;
+    QSet<QString> mapNames;
+    QList<Reference> references;
+    QList<Reference> maps;
     bool declaredEncoding = false;
     bool visibleMain = false;
 };

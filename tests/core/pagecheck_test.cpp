@@ -154,6 +154,80 @@ TEST_F(PageCheckTest, EachRuleOfTheStandardStandsAtItsPlace)
               "");
 }
 
+// One page for each rule of the syntax of attribute values beyond a list of them: ids and what
+// names them, link types, MIME types and URLs.
+TEST_F(PageCheckTest, EachAttributeValueSyntaxStandsAtItsPlace)
+{
+    const OneFinding cases[] = {
+        {"blank in an id", QStringLiteral("<p id=\"a b\">x</p>\n"), {},
+         "8:4: error: Bad value \"a b\" for the \"id\" attribute of \"p\": an id may not hold a blank.\n"},
+        {"unknown link type", QStringLiteral("<p><a href=\"other.htm\" rel=\"nofollow noreferer\">x</a></p>\n"), {},
+         "8:24: error: Bad value \"nofollow noreferer\" for the \"rel\" attribute of \"a\": \"noreferer\" is no link type of "
+         "the HTML standard or of the registry it names.\n"},
+        {"hyperlink type on a link", {}, QStringLiteral("<link rel=\"nofollow\" href=\"other.htm\">\n"),
+         "5:7: error: Bad value \"nofollow\" for the \"rel\" attribute of \"link\": \"nofollow\" is no link type of "
+         "the HTML standard or of the registry it names.\n"},
+        {"MIME type without subtype", {}, QStringLiteral("<link rel=\"alternate\" type=\"text\" href=\"other.htm\">\n"),
+         "5:23: error: Bad value \"text\" for the \"type\" attribute of \"link\": a MIME type is written as type/subtype, "
+         "like \"text/css\".\n"},
+        {"parameter of a MIME type", QStringLiteral("<script type=\"text/javascript; utf-8\"></script>\n"), {},
+         "8:9: error: Bad value \"text/javascript; utf-8\" for the \"type\" attribute of \"script\": a parameter of a "
+         "MIME type is written as name=value, after \";\".\n"},
+        {"style sheet type", {}, QStringLiteral("<style type=\"css\"></style>\n"),
+         "5:8: error: Bad value \"css\" for the \"type\" attribute of \"style\": a style sheet's type is \"text/css\", or "
+         "left out.\n"},
+        {"space in a URL", QStringLiteral("<p><a href=\"https://example.org/a b.htm\">x</a></p>\n"), {},
+         "8:7: error: Bad address \"https://example.org/a b.htm\" in the \"href\" attribute of \"a\": a space may not "
+         "stand in it; write it as \"%20\".\n"},
+        {"backslash in a URL", QStringLiteral("<p><a href=\"https://example.org/a\\b.htm\">x</a></p>\n"), {},
+         "8:7: error: Bad address \"https://example.org/a\\b.htm\" in the \"href\" attribute of \"a\": a \"\\\" may not "
+         "stand in it; folders are parted by \"/\".\n"},
+        {"bad escape in a URL", QStringLiteral("<p><img src=\"https://example.org/100%.png\" alt=\"\"></p>\n"), {},
+         "8:9: error: Bad address \"https://example.org/100%.png\" in the \"src\" attribute of \"img\": \"%\" is not "
+         "followed by two hexadecimal digits; a \"%\" itself is written \"%25\".\n"},
+        {"character a URL may not hold", QStringLiteral("<p><a href=\"https://example.org/?a|b\">x</a></p>\n"), {},
+         "8:7: error: Bad address \"https://example.org/?a|b\" in the \"href\" attribute of \"a\": the character \"|\" "
+         "may not stand in it; write it as \"%7C\".\n"},
+        {"label for no element", QStringLiteral("<p><label for=\"name\">N</label></p>\n"), {},
+         "8:11: error: The \"for\" attribute of \"label\" names the id \"name\", which no element of this page has.\n"},
+        {"label for no form control", QStringLiteral("<p><label for=\"t\">N</label> <input type=\"hidden\" id=\"t\"></p>\n"), {},
+         "8:11: error: The \"for\" attribute of \"label\" must name a form control, but \"t\" is a hidden input.\n"},
+        {"form naming no form", QStringLiteral("<p id=\"f\"><input name=\"q\" form=\"f\"></p>\n"), {},
+         "8:27: error: The \"form\" attribute of \"input\" must name \"form\", but \"f\" is \"p\".\n"},
+        {"list naming nothing", QStringLiteral("<p><input name=\"q\" list=\"l\"></p>\n"), {},
+         "8:20: error: The \"list\" attribute of \"input\" names the id \"l\", which no element of this page has.\n"},
+        {"headers naming a cell", QStringLiteral("<table><tr><td id=\"h\">a<td headers=\"h\">b</table>\n"), {},
+         "8:28: error: The \"headers\" attribute of \"td\" must name \"th\", but \"h\" is \"td\".\n"},
+        {"aria-describedby naming nothing", QStringLiteral("<p id=\"a\" aria-describedby=\"a b\">x</p>\n"), {},
+         "8:11: error: The \"aria-describedby\" attribute of \"p\" names the id \"b\", which no element of this page has.\n"},
+        {"usemap without hash", QStringLiteral("<p><img src=\"pics/logo.png\" alt=\"\" usemap=\"m\"></p>\n"), {},
+         "8:36: error: Bad value \"m\" for the \"usemap\" attribute of \"img\": it is \"#\" and the name of a \"map\".\n"},
+        {"usemap naming no map", QStringLiteral("<p><img src=\"pics/logo.png\" alt=\"\" usemap=\"#m\"></p>\n"), {},
+         "8:36: error: The \"usemap\" attribute of \"img\" names the map \"m\", but no \"map\" of this page has that name.\n"},
+    };
+    for (const OneFinding& one : cases)
+        EXPECT_EQ(shown(check(cleanPage(one.body, one.head))), one.expected) << one.name;
+    // What the standard allows gives nothing: registered link types, the legacy "shortcut icon",
+    // MIME types with parameters, script kinds that are no MIME type, escapes and addresses of
+    // schemes a page does not spell out, ids named before they stand and ids in SVG.
+    EXPECT_EQ(shown(check(cleanPage(
+                  QStringLiteral(
+                      "<form id=\"f\"></form>\n<p><label for=\"q\">Q</label> <input id=\"q\" form=\"f\" list=\"l\" "
+                      "aria-labelledby=\"t\" aria-describedby=\"s\">\n<datalist id=\"l\"></datalist>"
+                      "<svg><title id=\"s\">s</title></svg></p>\n"
+                      "<table><tr><th id=\"t\">a<td headers=\"t\">b</table>\n"
+                      "<p><a href=\"https://example.org/a%20b?x=1&amp;y=2#top\" rel=\"noopener noreferrer nofollow ugc me\">a</a>"
+                      " <a href=\"mailto:a b\">m</a> <a href=\"javascript:void(0)\">j</a> <a href=\"http://[::1]:8080/x\">v6</a>"
+                      " <a href=\"\">e</a> <a href=\" other.htm \">o</a></p>\n"
+                      "<p><img src=\"pics/logo.png\" alt=\"\" usemap=\"#m\"><map name=\"m\"></map></p>\n"
+                      "<video controls><source src=\"v.webm\" type='video/webm; codecs=\"vp8, vorbis\"'></video>\n"
+                      "<script type=\"module\"></script><script type=\"text/javascript\"></script><script type=\"\"></script>\n"),
+                  QStringLiteral("<link rel=\"shortcut icon\" href=\"pics/logo.png\">\n<link rel=\"apple-touch-icon\" "
+                                 "href=\"pics/logo.png\">\n<link rel=\"alternate\" type=\"text/html; charset=utf-8\" "
+                                 "href=\"other.htm\">\n<style type=\"TEXT/CSS\"></style>\n")))),
+              "");
+}
+
 // A page that declares a DTD is validated against it, and only by it: what the Strict DTD lacks
 // its Transitional sibling allows, and XHTML is read as XML.
 TEST_F(PageCheckTest, EachDeclaredDocumentTypeJudgesByItsOwnDtd)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The syntax of attribute values that have one beyond a list of values: link types, MIME types
+// and URLs. Each answers what is wrong with a value, in words for a person, or nothing.
+namespace AttributeSyntax {
+
+// The first keyword of a rel attribute that the element does not take.
+QString unknownRel(const QString& element, const QString& value);
+
+// What keeps a text from being a valid MIME type, "type/subtype" with parameters.
+QString mimeTypeFault(const QString& value);
+
+// What keeps an address from being a valid URL, for those the page itself can get right: ones
+// without a scheme and those of http, https, file and ftp.
+QString urlFault(const QString& value);
+
+}  // namespace AttributeSyntax
