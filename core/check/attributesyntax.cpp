@@ -39,7 +39,7 @@ const QSet<QString>& standardHyperlinkTypes()
 }
 
 // The commonly used ones of the microformats wiki's registry, which the standard lets extend its
-// list and the Nu Html Checker accepts on links and hyperlinks alike.
+// list, on links and hyperlinks alike, with HTML 4.01's own that pages carried over keep.
 const QSet<QString>& registeredTypes()
 {
     static const QSet<QString> types{
@@ -53,7 +53,9 @@ const QSet<QString>& registeredTypes()
         QStringLiteral("wlwmanifest"), QStringLiteral("pgpkey"), QStringLiteral("openid.delegate"),
         QStringLiteral("openid.server"), QStringLiteral("openid2.local_id"), QStringLiteral("openid2.provider"),
         QStringLiteral("micropub"), QStringLiteral("authorization_endpoint"), QStringLiteral("token_endpoint"),
-        QStringLiteral("code-repository"), QStringLiteral("content-repository"), QStringLiteral("jslicense")};
+        QStringLiteral("code-repository"), QStringLiteral("content-repository"), QStringLiteral("jslicense"),
+        QStringLiteral("copyright"), QStringLiteral("glossary"), QStringLiteral("chapter"), QStringLiteral("section"),
+        QStringLiteral("subsection"), QStringLiteral("appendix")};
     return types;
 }
 

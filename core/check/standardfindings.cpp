@@ -794,10 +794,20 @@ private:
             return;
         }
         if (attrName == u"rel" && (name == u"a" || name == u"area" || name == u"link")) {
+            // The Nu Html Checker no longer judges link types; the standard still asks for known ones.
             const QString keyword = AttributeSyntax::unknownRel(name, value);
             if (!keyword.isEmpty())
-                error(at, say("Bad value %1 for the %2 attribute of %3: %4 is no link type of the HTML standard or of the "
+                add(Finding::Severity::Warning, at, say("Bad value %1 for the %2 attribute of %3: %4 is no link type of the HTML standard or of the "
                               "registry it names.").arg(quoted(value), quoted(attrName), quoted(name), quoted(keyword)));
+            return;
+        }
+        if (name == u"script" && attrName == u"charset") {
+            // A script is read as UTF-8 whatever it says; the attribute may only repeat that.
+            add(Finding::Severity::Warning, at, say("The %1 attribute of %2 is obsolete.").arg(quoted(attrName), quoted(name)));
+            if (value.compare(u"utf-8", Qt::CaseInsensitive) != 0)
+                badValue(at, value, name, attrName, say("it may only be \"utf-8\", and is better left out"));
+            else if (!hasAttribute(node, QStringLiteral("src")))
+                error(at, say("The %1 attribute of %2 needs %3 beside it.").arg(quoted(attrName), quoted(name), quoted(QStringLiteral("src"))));
             return;
         }
         if (attrName == u"type") {
@@ -897,7 +907,9 @@ private:
             for (const QString& id : reference.ids) {
                 const auto it = ids.constFind(id);
                 if (it == ids.cend()) {
-                    error(reference.at, say("The %1 attribute of %2 names the id %3, which no element of this page has.")
+                    // The Nu Html Checker lets ARIA and output name what is not there; a person wants to know.
+                    const bool checked = !reference.kinds.isEmpty();
+                    add(checked ? Finding::Severity::Error : Finding::Severity::Warning, reference.at, say("The %1 attribute of %2 names the id %3, which no element of this page has.")
                                             .arg(quoted(reference.attribute), quoted(reference.element), quoted(id)));
                     break;
                 }

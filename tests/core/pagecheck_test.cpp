@@ -162,10 +162,10 @@ TEST_F(PageCheckTest, EachAttributeValueSyntaxStandsAtItsPlace)
         {"blank in an id", QStringLiteral("<p id=\"a b\">x</p>\n"), {},
          "8:4: error: Bad value \"a b\" for the \"id\" attribute of \"p\": an id may not hold a blank.\n"},
         {"unknown link type", QStringLiteral("<p><a href=\"other.htm\" rel=\"nofollow noreferer\">x</a></p>\n"), {},
-         "8:24: error: Bad value \"nofollow noreferer\" for the \"rel\" attribute of \"a\": \"noreferer\" is no link type of "
+         "8:24: warning: Bad value \"nofollow noreferer\" for the \"rel\" attribute of \"a\": \"noreferer\" is no link type of "
          "the HTML standard or of the registry it names.\n"},
         {"hyperlink type on a link", {}, QStringLiteral("<link rel=\"nofollow\" href=\"other.htm\">\n"),
-         "5:7: error: Bad value \"nofollow\" for the \"rel\" attribute of \"link\": \"nofollow\" is no link type of "
+         "5:7: warning: Bad value \"nofollow\" for the \"rel\" attribute of \"link\": \"nofollow\" is no link type of "
          "the HTML standard or of the registry it names.\n"},
         {"MIME type without subtype", {}, QStringLiteral("<link rel=\"alternate\" type=\"text\" href=\"other.htm\">\n"),
          "5:23: error: Bad value \"text\" for the \"type\" attribute of \"link\": a MIME type is written as type/subtype, "
@@ -199,7 +199,13 @@ TEST_F(PageCheckTest, EachAttributeValueSyntaxStandsAtItsPlace)
         {"headers naming a cell", QStringLiteral("<table><tr><td id=\"h\">a<td headers=\"h\">b</table>\n"), {},
          "8:28: error: The \"headers\" attribute of \"td\" must name \"th\", but \"h\" is \"td\".\n"},
         {"aria-describedby naming nothing", QStringLiteral("<p id=\"a\" aria-describedby=\"a b\">x</p>\n"), {},
-         "8:11: error: The \"aria-describedby\" attribute of \"p\" names the id \"b\", which no element of this page has.\n"},
+         "8:11: warning: The \"aria-describedby\" attribute of \"p\" names the id \"b\", which no element of this page has.\n"},
+        {"script charset other than UTF-8", QStringLiteral("<script src=\"https://example.org/a.js\" charset=\"iso-8859-1\"></script>\n"), {},
+         "8:40: warning: The \"charset\" attribute of \"script\" is obsolete.\n8:40: error: Bad value \"iso-8859-1\" for "
+         "the \"charset\" attribute of \"script\": it may only be \"utf-8\", and is better left out.\n"},
+        {"script charset without src", QStringLiteral("<script charset=\"UTF-8\"></script>\n"), {},
+         "8:9: warning: The \"charset\" attribute of \"script\" is obsolete.\n8:9: error: The \"charset\" attribute of "
+         "\"script\" needs \"src\" beside it.\n"},
         {"usemap without hash", QStringLiteral("<p><img src=\"pics/logo.png\" alt=\"\" usemap=\"m\"></p>\n"), {},
          "8:36: error: Bad value \"m\" for the \"usemap\" attribute of \"img\": it is \"#\" and the name of a \"map\".\n"},
         {"usemap naming no map", QStringLiteral("<p><img src=\"pics/logo.png\" alt=\"\" usemap=\"#m\"></p>\n"), {},
