@@ -148,8 +148,8 @@ QString urlFault(const QString& value)
     const QString url = value.trimmed();
     static const QRegularExpression schemePattern(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):"));
     const QRegularExpressionMatch scheme = schemePattern.match(url);
-    static const QStringList judged{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"), QStringLiteral("ftp")};
-    if (scheme.hasMatch() && !judged.contains(scheme.captured(1).toLower()))
+    // A script's text follows the rules of scripts rather than of addresses.
+    if (scheme.hasMatch() && scheme.captured(1).compare(u"javascript", Qt::CaseInsensitive) == 0)
         return {};
     qsizetype i = scheme.hasMatch() ? scheme.capturedLength() : 0;
     // The host and port are the network's to judge; the path, query and fragment the page's.

@@ -12,8 +12,7 @@ QString unknownRel(const QString& element, const QString& value);
 // What keeps a text from being a valid MIME type, "type/subtype" with parameters.
 QString mimeTypeFault(const QString& value);
 
-// What keeps an address from being a valid URL, for those the page itself can get right: ones
-// without a scheme and those of http, https, file and ftp.
+// What keeps an address from being a valid URL, of any scheme but javascript.
 QString urlFault(const QString& value);
 
 }  // namespace AttributeSyntax

@@ -833,7 +833,8 @@ private:
         static const QStringList sourced{QStringLiteral("img"), QStringLiteral("script"), QStringLiteral("iframe"),
                                          QStringLiteral("embed"), QStringLiteral("audio"), QStringLiteral("video"),
                                          QStringLiteral("source"), QStringLiteral("track"), QStringLiteral("input")};
-        if ((attrName == u"href" && linking.contains(name)) || (attrName == u"src" && sourced.contains(name))) {
+        if ((attrName == u"href" && linking.contains(name)) || (attrName == u"src" && sourced.contains(name)) ||
+            (attrName == u"action" && name == u"form") || attrName == u"formaction") {
             const QString fault = AttributeSyntax::urlFault(value);
             if (!fault.isEmpty())
                 error(at, say("Bad address %1 in the %2 attribute of %3: %4.").arg(quoted(value), quoted(attrName), quoted(name), fault));

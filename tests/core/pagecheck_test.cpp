@@ -188,6 +188,12 @@ TEST_F(PageCheckTest, EachAttributeValueSyntaxStandsAtItsPlace)
         {"character a URL may not hold", QStringLiteral("<p><a href=\"https://example.org/?a|b\">x</a></p>\n"), {},
          "8:7: error: Bad address \"https://example.org/?a|b\" in the \"href\" attribute of \"a\": the character \"|\" "
          "may not stand in it; write it as \"%7C\".\n"},
+        {"space in a mail address", QStringLiteral("<form action=\"/sign\"><p><a href=\"mailto:a (at) b.org\">x</a></p></form>\n"), {},
+         "8:28: error: Bad address \"mailto:a (at) b.org\" in the \"href\" attribute of \"a\": a space may not stand in "
+         "it; write it as \"%20\".\n"},
+        {"character a form's address may not hold", QStringLiteral("<form action=\"/sign?x={y}\"></form>\n"), {},
+         "8:7: error: Bad address \"/sign?x={y}\" in the \"action\" attribute of \"form\": the character \"{\" may "
+         "not stand in it; write it as \"%7B\".\n"},
         {"label for no element", QStringLiteral("<p><label for=\"name\">N</label></p>\n"), {},
          "8:11: error: The \"for\" attribute of \"label\" names the id \"name\", which no element of this page has.\n"},
         {"label for no form control", QStringLiteral("<p><label for=\"t\">N</label> <input type=\"hidden\" id=\"t\"></p>\n"), {},
@@ -214,8 +220,8 @@ TEST_F(PageCheckTest, EachAttributeValueSyntaxStandsAtItsPlace)
     for (const OneFinding& one : cases)
         EXPECT_EQ(shown(check(cleanPage(one.body, one.head))), one.expected) << one.name;
     // What the standard allows gives nothing: registered link types, the legacy "shortcut icon",
-    // MIME types with parameters, script kinds that are no MIME type, escapes and addresses of
-    // schemes a page does not spell out, ids named before they stand and ids in SVG.
+    // MIME types with parameters, script kinds that are no MIME type, escapes, scripts in
+    // addresses, ids named before they stand and ids in SVG.
     EXPECT_EQ(shown(check(cleanPage(
                   QStringLiteral(
                       "<form id=\"f\"></form>\n<p><label for=\"q\">Q</label> <input id=\"q\" form=\"f\" list=\"l\" "
@@ -223,7 +229,7 @@ TEST_F(PageCheckTest, EachAttributeValueSyntaxStandsAtItsPlace)
                       "<svg><title id=\"s\">s</title></svg></p>\n"
                       "<table><tr><th id=\"t\">a<td headers=\"t\">b</table>\n"
                       "<p><a href=\"https://example.org/a%20b?x=1&amp;y=2#top\" rel=\"noopener noreferrer nofollow ugc me\">a</a>"
-                      " <a href=\"mailto:a b\">m</a> <a href=\"javascript:void(0)\">j</a> <a href=\"http://[::1]:8080/x\">v6</a>"
+                      " <a href=\"mailto:a@b.org?subject=Hi%20there\">m</a> <a href=\"javascript:alert(1 + 2)\">j</a> <a href=\"javascript:void(0)\">j</a> <a href=\"http://[::1]:8080/x\">v6</a>"
                       " <a href=\"\">e</a> <a href=\" other.htm \">o</a></p>\n"
                       "<p><img src=\"pics/logo.png\" alt=\"\" usemap=\"#m\"><map name=\"m\"></map></p>\n"
                       "<video controls><source src=\"v.webm\" type='video/webm; codecs=\"vp8, vorbis\"'></video>\n"
