@@ -51,8 +51,13 @@ std::pair<char32_t, int> codePointAt(QByteArrayView t, qsizetype i)
     if (length == 1 || i + length > t.size())
         return {0xFFFD, 1};
     char32_t point = byte & (0x3F >> (length - 1));
-    for (int k = 1; k < length; ++k)
-        point = (point << 6) | (static_cast<unsigned char>(t[i + k]) & 0x3F);
+    for (int k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(t[i + k]);
+        // A character cut short ends before the byte that does not go on it, such as a '<'.
+        if ((next & 0xC0) != 0x80)
+            return {0xFFFD, 1};
+        point = (point << 6) | (next & 0x3F);
+    }
     return {point, length};
 }
 

@@ -94,6 +94,13 @@ TEST_F(SpellingTest, WordsAreFoundAtTheirPlaceInTheBoxsBytes)
         atTheirPlaces += QString::fromUtf8(page.mid(word.start, word.length)) + QLatin1Char('@') + word.language;
     EXPECT_EQ(atTheirPlaces, (QStringList{QString::fromUtf8("Gr\xc3\xbc\xc3\x9f" "e@de"), QString::fromUtf8("\xc3\x9c" "ber@de"),
                                           QString::fromUtf8("Stra\xc3\x9f" "e@de")}));
+
+    // A character cut short takes no byte of the markup after it.
+    const QByteArray cut = "<p lang=\"de\">Haus\xe4<b>Hund</b>\xc3</p>";
+    QStringList words;
+    for (const PageWords::Word& word : PageWords::find(cut, QStringLiteral("en")))
+        words += QString::fromLatin1(cut.mid(word.start, word.length));
+    EXPECT_EQ(words, (QStringList{"Haus", "Hund"}));
 }
 
 TEST_F(SpellingTest, TheLanguageAtACaretIsTheOneItsTextIsJudgedIn)
