@@ -444,6 +444,8 @@ private:
             if (child->type == GUMBO_NODE_TEMPLATE || (rule && rule->templateRoot))
                 continue;
             open.emplace_back(child, name, rule);
+            if (name == u"table")
+                tables.push_back(child);
             if (rule) {
                 for (const QString& entry : rule->excluded)
                     excluding[entry].append(int(open.size()) - 1);
@@ -456,6 +458,8 @@ private:
     {
         if (element.node->type == GUMBO_NODE_DOCUMENT)
             return;
+        if (element.name == u"table")
+            tables.pop_back();
         if (element.rule) {
             for (const QString& entry : element.rule->excluded)
                 excluding[entry].removeLast();
@@ -785,8 +789,11 @@ private:
         if (attrName == u"id") {
             if (value.contains(QRegularExpression(QStringLiteral("[ \\t\\n\\f\\r]"))))
                 badValue(at, value, name, attrName, say("an id may not hold a blank"));
-            else if (!ids.contains(value))
+            else if (!ids.contains(value)) {
                 ids.insert(value, kindOf(node, name));
+                if (name == u"th")
+                    headerTables.insert(value, currentTable());
+            }
             return;
         }
         if (name == u"map" && attrName == u"name") {
@@ -820,7 +827,7 @@ private:
                                                  QStringLiteral("speculationrules")};
             if (name == u"script" && scriptKinds.contains(value.toLower()))
                 return;
-            static const QStringList typed{QStringLiteral("link"), QStringLiteral("script"), QStringLiteral("source"),
+            static const QStringList typed{QStringLiteral("a"), QStringLiteral("link"), QStringLiteral("script"), QStringLiteral("source"),
                                            QStringLiteral("object"), QStringLiteral("embed")};
             if (typed.contains(name)) {
                 const QString fault = AttributeSyntax::mimeTypeFault(value);
@@ -833,8 +840,11 @@ private:
         static const QStringList sourced{QStringLiteral("img"), QStringLiteral("script"), QStringLiteral("iframe"),
                                          QStringLiteral("embed"), QStringLiteral("audio"), QStringLiteral("video"),
                                          QStringLiteral("source"), QStringLiteral("track"), QStringLiteral("input")};
+        static const QStringList citing{QStringLiteral("blockquote"), QStringLiteral("q"), QStringLiteral("del"), QStringLiteral("ins")};
         if ((attrName == u"href" && linking.contains(name)) || (attrName == u"src" && sourced.contains(name)) ||
-            (attrName == u"action" && name == u"form") || attrName == u"formaction") {
+            (attrName == u"action" && name == u"form") || attrName == u"formaction" ||
+            (attrName == u"cite" && citing.contains(name)) || (attrName == u"poster" && name == u"video") ||
+            (attrName == u"data" && name == u"object")) {
             const QString fault = AttributeSyntax::urlFault(value);
             if (!fault.isEmpty())
                 error(at, say("Bad address %1 in the %2 attribute of %3: %4.").arg(quoted(value), quoted(attrName), quoted(name), fault));
@@ -878,6 +888,10 @@ private:
         static const QStringList formAssociated{QStringLiteral("button"), QStringLiteral("fieldset"), QStringLiteral("input"),
                                                 QStringLiteral("object"), QStringLiteral("output"), QStringLiteral("select"),
                                                 QStringLiteral("textarea")};
+        static const QStringList ariaReferences{
+            QStringLiteral("aria-labelledby"), QStringLiteral("aria-describedby"), QStringLiteral("aria-controls"),
+            QStringLiteral("aria-owns"),       QStringLiteral("aria-flowto"),      QStringLiteral("aria-details"),
+            QStringLiteral("aria-errormessage"), QStringLiteral("aria-activedescendant")};
         static const QStringList labelable{QStringLiteral("button"), QStringLiteral("input"), QStringLiteral("meter"),
                                            QStringLiteral("output"), QStringLiteral("progress"), QStringLiteral("select"),
                                            QStringLiteral("textarea")};
@@ -891,8 +905,8 @@ private:
         else if (name == u"input" && attrName == u"list")
             references.append({at, name, attrName, {value}, {QStringLiteral("datalist")}});
         else if ((name == u"td" || name == u"th") && attrName == u"headers")
-            references.append({at, name, attrName, ids, {QStringLiteral("th")}});
-        else if (attrName == u"aria-labelledby" || attrName == u"aria-describedby")
+            references.append({at, name, attrName, ids, {QStringLiteral("th")}, currentTable()});
+        else if (ariaReferences.contains(attrName))
             references.append({at, name, attrName, ids, {}});
         else if (name == u"img" && attrName == u"usemap") {
             if (!value.startsWith(u'#') || value.size() < 2)
@@ -919,6 +933,11 @@ private:
                                             .arg(quoted(reference.attribute), quoted(reference.element),
                                                  reference.kinds.size() == 1 ? quoted(reference.kinds.first()) : say("a form control"),
                                                  quoted(id), it->startsWith(u"hidden") ? say("a hidden input") : quoted(*it)));
+                    break;
+                }
+                if (reference.kinds.contains(QStringLiteral("th")) && headerTables.value(id) != reference.table) {
+                    error(reference.at, say("The %1 attribute of %2 names %3, a \"th\" of another table.")
+                                            .arg(quoted(reference.attribute), quoted(reference.element), quoted(id)));
                     break;
                 }
             }
@@ -981,12 +1000,16 @@ private:
         QString attribute;
         QStringList ids;
         QStringList kinds;  // what the named elements may be, any if none
+        const GumboNode* table = nullptr;  // the table of a cell that names its header cells
     };
+    const GumboNode* currentTable() const { return tables.empty() ? nullptr : tables.back(); }
     // Each id of the page with what its first element is, the names of its maps, and what names them.
     QHash<QString, QString> ids;
     QSet<QString> mapNames;
     QList<Reference> references;
     QList<Reference> maps;
+    std::vector<const GumboNode*> tables;
+    QHash<QString, const GumboNode*> headerTables;
     bool declaredEncoding = false;
     bool visibleMain = false;
 };

@@ -204,6 +204,12 @@ TEST_F(PageCheckTest, EachAttributeValueSyntaxStandsAtItsPlace)
          "8:20: error: The \"list\" attribute of \"input\" names the id \"l\", which no element of this page has.\n"},
         {"headers naming a cell", QStringLiteral("<table><tr><td id=\"h\">a<td headers=\"h\">b</table>\n"), {},
          "8:28: error: The \"headers\" attribute of \"td\" must name \"th\", but \"h\" is \"td\".\n"},
+        {"headers naming a header of another table",
+         QStringLiteral("<table><tr><th id=\"h\">a</table>\n<table><tr><td headers=\"h\">b</table>\n"), {},
+         "9:16: error: The \"headers\" attribute of \"td\" names \"h\", a \"th\" of another table.\n"},
+        {"space in a quotation's source", QStringLiteral("<blockquote cite=\"a b.htm\"><p>q</p></blockquote>\n"), {},
+         "8:13: error: Bad address \"a b.htm\" in the \"cite\" attribute of \"blockquote\": a space may not stand in it; "
+         "write it as \"%20\".\n"},
         {"aria-describedby naming nothing", QStringLiteral("<p id=\"a\" aria-describedby=\"a b\">x</p>\n"), {},
          "8:11: warning: The \"aria-describedby\" attribute of \"p\" names the id \"b\", which no element of this page has.\n"},
         {"script charset other than UTF-8", QStringLiteral("<script src=\"https://example.org/a.js\" charset=\"iso-8859-1\"></script>\n"), {},
