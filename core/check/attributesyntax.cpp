@@ -179,4 +179,21 @@ QString urlFault(const QString& value)
     return {};
 }
 
+QString refreshFault(const QString& value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]+(?:;[ \\t\\n\\f\\r]+[Uu][Rr][Ll]=(.*))?$"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = pattern.match(value);
+    if (!match.hasMatch())
+        return say("a refresh is a whole number of seconds, alone or followed by \";\", a blank, \"url=\" and the address");
+    if (!match.hasCaptured(1))
+        return {};
+    const QString url = match.captured(1);
+    if (url.isEmpty())
+        return say("the address after \"url=\" is missing");
+    if (url.startsWith(u'\'') || url.startsWith(u'"'))
+        return say("the address after \"url=\" stands without quotes");
+    return urlFault(url);
+}
+
 }  // namespace AttributeSyntax

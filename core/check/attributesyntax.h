@@ -15,4 +15,8 @@ QString mimeTypeFault(const QString& value);
 // What keeps an address from being a valid URL, of any scheme but javascript.
 QString urlFault(const QString& value);
 
+// What keeps the content of a refresh from being a number of seconds, alone or with "; url=" and
+// the address to go to.
+QString refreshFault(const QString& value);
+
 }  // namespace AttributeSyntax

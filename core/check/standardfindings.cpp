@@ -817,6 +817,18 @@ private:
                 error(at, say("The %1 attribute of %2 needs %3 beside it.").arg(quoted(attrName), quoted(name), quoted(QStringLiteral("src"))));
             return;
         }
+        if (name == u"meta" && attrName == u"content") {
+            const GumboAttribute* equiv = attribute(node, "http-equiv");
+            const QString kind = equiv ? QString::fromUtf8(equiv->value).toLower() : QString();
+            if (kind == u"refresh") {
+                const QString fault = AttributeSyntax::refreshFault(value);
+                if (!fault.isEmpty())
+                    badValue(at, value, name, attrName, fault);
+            } else if (kind == u"x-ua-compatible" && value.compare(u"ie=edge", Qt::CaseInsensitive) != 0) {
+                badValue(at, value, name, attrName, say("beside \"http-equiv\" \"X-UA-Compatible\" it may only be \"IE=edge\""));
+            }
+            return;
+        }
         if (attrName == u"type") {
             if (name == u"style") {
                 if (value.compare(u"text/css", Qt::CaseInsensitive) != 0)

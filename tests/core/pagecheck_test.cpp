@@ -194,6 +194,15 @@ TEST_F(PageCheckTest, EachAttributeValueSyntaxStandsAtItsPlace)
         {"character a form's address may not hold", QStringLiteral("<form action=\"/sign?x={y}\"></form>\n"), {},
          "8:7: error: Bad address \"/sign?x={y}\" in the \"action\" attribute of \"form\": the character \"{\" may "
          "not stand in it; write it as \"%7B\".\n"},
+        {"refresh without a blank", {}, QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=other.htm\">\n"),
+         "5:28: error: Bad value \"0;url=other.htm\" for the \"content\" attribute of \"meta\": a refresh is a whole number "
+         "of seconds, alone or followed by \";\", a blank, \"url=\" and the address.\n"},
+        {"refresh to a quoted address", {}, QStringLiteral("<meta http-equiv=\"refresh\" content=\"0; URL='other.htm'\">\n"),
+         "5:28: error: Bad value \"0; URL='other.htm'\" for the \"content\" attribute of \"meta\": the address after "
+         "\"url=\" stands without quotes.\n"},
+        {"old Internet Explorer mode", {}, QStringLiteral("<meta http-equiv=\"X-UA-Compatible\" content=\"IE=9\">\n"),
+         "5:36: error: Bad value \"IE=9\" for the \"content\" attribute of \"meta\": beside \"http-equiv\" "
+         "\"X-UA-Compatible\" it may only be \"IE=edge\".\n"},
         {"label for no element", QStringLiteral("<p><label for=\"name\">N</label></p>\n"), {},
          "8:11: error: The \"for\" attribute of \"label\" names the id \"name\", which no element of this page has.\n"},
         {"label for no form control", QStringLiteral("<p><label for=\"t\">N</label> <input type=\"hidden\" id=\"t\"></p>\n"), {},
@@ -242,7 +251,8 @@ TEST_F(PageCheckTest, EachAttributeValueSyntaxStandsAtItsPlace)
                       "<script type=\"module\"></script><script type=\"text/javascript\"></script><script type=\"\"></script>\n"),
                   QStringLiteral("<link rel=\"shortcut icon\" href=\"pics/logo.png\">\n<link rel=\"apple-touch-icon\" "
                                  "href=\"pics/logo.png\">\n<link rel=\"alternate\" type=\"text/html; charset=utf-8\" "
-                                 "href=\"other.htm\">\n<style type=\"TEXT/CSS\"></style>\n")))),
+                                 "href=\"other.htm\">\n<style type=\"TEXT/CSS\"></style>\n<meta http-equiv=\"refresh\" "
+                                 "content=\"30;  Url=other.htm\">\n<meta http-equiv=\"x-ua-compatible\" content=\"ie=Edge\">\n")))),
               "");
 }
 
