@@ -88,7 +88,8 @@ QString escaped(QChar c)
 
 QString unknownRel(const QString& element, const QString& value)
 {
-    const QStringList keywords = value.toLower().split(QRegularExpression(QStringLiteral("[ \\t\\n\\f\\r]+")), Qt::SkipEmptyParts);
+    static const QRegularExpression blanks(QStringLiteral("[ \\t\\n\\f\\r]+"));
+    const QStringList keywords = value.toLower().split(blanks, Qt::SkipEmptyParts);
     const QSet<QString>& standard = element == u"link" ? standardLinkTypes() : standardHyperlinkTypes();
     for (const QString& keyword : keywords) {
         // "shortcut icon" stays allowed for the pages written for old browsers, "shortcut" alone not.

@@ -787,7 +787,8 @@ private:
     void syntax(const GumboNode* node, const QString& value, const QString& name, const QString& attrName, qsizetype at)
     {
         if (attrName == u"id") {
-            if (value.contains(QRegularExpression(QStringLiteral("[ \\t\\n\\f\\r]"))))
+            static const QRegularExpression blank(QStringLiteral("[ \\t\\n\\f\\r]"));
+            if (value.contains(blank))
                 badValue(at, value, name, attrName, say("an id may not hold a blank"));
             else if (!ids.contains(value)) {
                 ids.insert(value, kindOf(node, name));
@@ -804,12 +805,14 @@ private:
             // The Nu Html Checker no longer judges link types; the standard still asks for known ones.
             const QString keyword = AttributeSyntax::unknownRel(name, value);
             if (!keyword.isEmpty())
-                add(Finding::Severity::Warning, at, say("Bad value %1 for the %2 attribute of %3: %4 is no link type of the HTML standard or of the "
-                              "registry it names.").arg(quoted(value), quoted(attrName), quoted(name), quoted(keyword)));
+                add(Finding::Severity::Warning, at,
+                    say("Bad value %1 for the %2 attribute of %3: %4 is no link type of the HTML standard or of the "
+                        "registry it names.")
+                        .arg(quoted(value), quoted(attrName), quoted(name), quoted(keyword)));
             return;
         }
         if (name == u"script" && attrName == u"charset") {
-            // A script is read as UTF-8 whatever it says; the attribute may only repeat that.
+            // The standard keeps the attribute only where it repeats the encoding every script should have.
             add(Finding::Severity::Warning, at, say("The %1 attribute of %2 is obsolete.").arg(quoted(attrName), quoted(name)));
             if (value.compare(u"utf-8", Qt::CaseInsensitive) != 0)
                 badValue(at, value, name, attrName, say("it may only be \"utf-8\", and is better left out"));
@@ -839,8 +842,8 @@ private:
                                                  QStringLiteral("speculationrules")};
             if (name == u"script" && scriptKinds.contains(value.toLower()))
                 return;
-            static const QStringList typed{QStringLiteral("a"), QStringLiteral("link"), QStringLiteral("script"), QStringLiteral("source"),
-                                           QStringLiteral("object"), QStringLiteral("embed")};
+            static const QStringList typed{QStringLiteral("a"),      QStringLiteral("link"),   QStringLiteral("script"),
+                                           QStringLiteral("source"), QStringLiteral("object"), QStringLiteral("embed")};
             if (typed.contains(name)) {
                 const QString fault = AttributeSyntax::mimeTypeFault(value);
                 if (!fault.isEmpty())
@@ -907,7 +910,8 @@ private:
         static const QStringList labelable{QStringLiteral("button"), QStringLiteral("input"), QStringLiteral("meter"),
                                            QStringLiteral("output"), QStringLiteral("progress"), QStringLiteral("select"),
                                            QStringLiteral("textarea")};
-        const QStringList ids = value.split(QRegularExpression(QStringLiteral("[ \\t\\n\\f\\r]+")), Qt::SkipEmptyParts);
+        static const QRegularExpression blanks(QStringLiteral("[ \\t\\n\\f\\r]+"));
+        const QStringList ids = value.split(blanks, Qt::SkipEmptyParts);
         if (name == u"label" && attrName == u"for")
             references.append({at, name, attrName, {value}, labelable});
         else if (name == u"output" && attrName == u"for")
