@@ -1,10 +1,11 @@
 #include "loadededitor.h"
 
 #include "form1.h"
+#include "pagebytes.h"
 #include "recoverykeeper.h"
 
 LoadedEditor::LoadedEditor(const QString& applicationFolder)
-    : paneProfile(Form1::pageCharset)
+    : paneProfile(PageBytes::charsetName)
     , form1(std::make_unique<Form1>(applicationFolder))
 {
 }

@@ -9,6 +9,7 @@
 #include "codebox.h"
 #include "form1.h"
 #include "messagebox.h"
+#include "pagebytes.h"
 #include "paneprofile.h"
 #include "pagetexts.h"
 
@@ -137,7 +138,7 @@ int main(int argc, char** argv)
     BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const PaneProfile::Holder profile(Form1::pageCharset);
+    const PaneProfile::Holder profile(PageBytes::charsetName);
     benchmark::Initialize(&argc, argv);
     failOnUnansweredQuestions();
 

@@ -19,6 +19,7 @@
 #include "codebox.h"
 #include "form1.h"
 #include "livepreview.h"
+#include "pagebytes.h"
 #include "pagefile.h"
 #include "paneprofile.h"
 
@@ -186,7 +187,7 @@ int main(int argc, char** argv)
     BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const PaneProfile::Holder profile(Form1::pageCharset);
+    const PaneProfile::Holder profile(PageBytes::charsetName);
     benchmark::Initialize(&argc, argv);
     failOnUnansweredQuestions();
 

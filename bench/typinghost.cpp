@@ -29,6 +29,7 @@
 #include "form1.h"
 #include "frmfind.h"
 #include "livepreview.h"
+#include "pagebytes.h"
 #include "pagefile.h"
 #include "spellingmarks.h"
 #include "paneprofile.h"
@@ -146,7 +147,7 @@ int main(int argc, char** argv)
     if (isBare)
         return bare(app, folder, task);
 
-    const PaneProfile::Holder profile(Form1::pageCharset);
+    const PaneProfile::Holder profile(PageBytes::charsetName);
     Form1 form(folder.path());
     form.Recovery->setDelay(std::chrono::milliseconds(150));
     form.CmdNew_Click();

@@ -15,7 +15,6 @@
 #include "livepreview.h"
 #include "messagebox.h"
 #include "module1.h"
-#include "pagebytes.h"
 #include "pagedrops.h"
 #include "pagefile.h"
 #include "pagespelling.h"
@@ -75,11 +74,6 @@ using FormLayout::make;
 std::span<const ControlPlace> Form1::places()
 {
     return form1Layout;
-}
-
-QByteArray Form1::pageCharset(QByteArrayView bytes)
-{
-    return PageBytes::encodingOf(bytes).name.toLatin1();
 }
 
 Form1::Form1(const QString& applicationFolder)

@@ -32,9 +32,6 @@ public:
 
     // The controls' places and captions, as the window lays them out.
     static std::span<const ControlPlace> places();
-    // The encoding the pane reads a local page in: the one the code box reads it in, so that both
-    // show the same characters.
-    static QByteArray pageCharset(QByteArrayView bytes);
 
     QGroupBox* FrmTitle;
     BrowserPane* Wbrtest;

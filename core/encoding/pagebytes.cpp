@@ -95,6 +95,11 @@ PageEncoding encodingToWrite(QStringView text, const PageEncoding& document)
     return encoding;
 }
 
+QByteArray charsetName(QByteArrayView bytes)
+{
+    return encodingOf(bytes).name.toLatin1();
+}
+
 Page decode(QByteArrayView bytes)
 {
     Page page{{}, encodingOf(bytes)};

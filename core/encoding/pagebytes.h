@@ -23,6 +23,10 @@ struct Page {
 // bytes are recognised in (EncodingDetection), and windows-1252 when the detector is unsure.
 PageEncoding encodingOf(QByteArrayView bytes);
 
+// The name of that encoding, as a browser engine is told it with the page: the pane then shows the
+// characters the code box shows.
+QByteArray charsetName(QByteArrayView bytes);
+
 // The encoding a document's text is written in: the document's own, unless the text now declares
 // another where a browser looks for it, as the person who edits a declaration means. A byte-order
 // mark keeps the document's. A declaration moved out of the browser's sight, or deleted, changes

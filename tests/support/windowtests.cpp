@@ -1,7 +1,7 @@
 #include "windowtests.h"
 
 #include "browserpane.h"
-#include "form1.h"
+#include "pagebytes.h"
 #include "paneprofile.h"
 #include "testresult.h"
 #include "unattended.h"
@@ -33,7 +33,7 @@ int runWindowTests(int argc, char** argv)
     BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const PaneProfile::Holder profile(Form1::pageCharset);
+    const PaneProfile::Holder profile(PageBytes::charsetName);
     testing::InitGoogleTest(&argc, argv);
     // Offscreen, a real dialog that nothing answers waits for ever: the test that meets one fails
     // at once instead, and the program goes on as after a cancel.
