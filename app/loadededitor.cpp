@@ -2,19 +2,27 @@
 
 #include "form1.h"
 #include "pagebytes.h"
+#include "paneprofile.h"
 #include "recoverykeeper.h"
 
 LoadedEditor::LoadedEditor(const QString& applicationFolder)
-    : paneProfile(PageBytes::charsetName)
-    , form1(std::make_unique<Form1>(applicationFolder))
+    : ownProfile(std::make_unique<PaneProfile>(PageBytes::charsetName))
+    , form1(std::make_unique<Form1>(applicationFolder, ownProfile.get()))
+{
+}
+
+LoadedEditor::LoadedEditor(const QString& applicationFolder, PaneProfile* profile)
+    : form1(std::make_unique<Form1>(applicationFolder, profile))
 {
 }
 
 LoadedEditor::~LoadedEditor() = default;
 
-std::unique_ptr<EditorWindow> LoadedEditor::make(const QString& applicationFolder)
+frmSplash::Loader LoadedEditor::maker(PaneProfile* profile)
 {
-    return std::make_unique<LoadedEditor>(applicationFolder);
+    return [profile](const QString& applicationFolder) {
+        return std::make_unique<LoadedEditor>(applicationFolder, profile);
+    };
 }
 
 QWidget* LoadedEditor::window()

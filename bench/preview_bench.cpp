@@ -187,12 +187,12 @@ int main(int argc, char** argv)
     BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const PaneProfile::Holder profile(PageBytes::charsetName);
+    PaneProfile profile(PageBytes::charsetName);
     benchmark::Initialize(&argc, argv);
     failOnUnansweredQuestions();
 
     folder = new BenchFolder;
-    form = new Form1(folder->path());
+    form = new Form1(folder->path(), &profile);
     form->show();
     waitForLoad(form->Wbrtest);
     // The page is in the code box as Open leaves it.

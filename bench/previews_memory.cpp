@@ -121,7 +121,11 @@ int main(int argc, char** argv)
         });
     } else {
         std::unique_ptr<EditorWindow> editor;
-        new frmSplash(editor, LoadedEditor::make, folder.path());
+        // The editor as the program makes it, with the pane's profile its own.
+        const auto load = [](const QString& applicationFolder) -> std::unique_ptr<EditorWindow> {
+            return std::make_unique<LoadedEditor>(applicationFolder);
+        };
+        new frmSplash(editor, load, folder.path());
         while (!editor || !editor->window()->isVisible())
             runFor(10);
         auto* form = qobject_cast<Form1*>(editor->window());

@@ -147,8 +147,8 @@ int main(int argc, char** argv)
     if (isBare)
         return bare(app, folder, task);
 
-    const PaneProfile::Holder profile(PageBytes::charsetName);
-    Form1 form(folder.path());
+    PaneProfile profile(PageBytes::charsetName);
+    Form1 form(folder.path(), &profile);
     form.Recovery->setDelay(std::chrono::milliseconds(150));
     form.CmdNew_Click();
     if (!spelling)

@@ -76,7 +76,7 @@ std::span<const ControlPlace> Form1::places()
     return form1Layout;
 }
 
-Form1::Form1(const QString& applicationFolder)
+Form1::Form1(const QString& applicationFolder, PaneProfile* profile)
     : applicationFolder(applicationFolder)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -106,7 +106,8 @@ Form1::Form1(const QString& applicationFolder)
     CmdTable = make<QPushButton>(FrmToolbox, "CmdTable");
     CmdPrint = make<QPushButton>(FrmCode, "CmdPrint");
     FrmTitle = make<QGroupBox>(this, "FrmTitle");
-    Wbrtest = make<BrowserPane>(FrmTitle, "Wbrtest");
+    Wbrtest = new BrowserPane(profile, FrmTitle);
+    Wbrtest->setObjectName(QStringLiteral("Wbrtest"));
     Cmdviewsave = make<QPushButton>(this, "Cmdviewsave");
     cmdviewnosave = make<QPushButton>(this, "cmdviewnosave");
     CDBAll = new FileDialog(this);

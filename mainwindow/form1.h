@@ -18,6 +18,7 @@ class Form4;
 class LineDialog;
 class MessageBox;
 class PageSpelling;
+class PaneProfile;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
@@ -28,7 +29,8 @@ struct RecoveryCopy;
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form1(const QString& applicationFolder);
+    // The pane shows its pages in the profile, which outlives the window.
+    Form1(const QString& applicationFolder, PaneProfile* profile);
 
     // The controls' places and captions, as the window lays them out.
     static std::span<const ControlPlace> places();

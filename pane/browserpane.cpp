@@ -26,11 +26,10 @@ constexpr int askAgainMs = 100;
 
 }  // namespace
 
-BrowserPane::BrowserPane(QWidget* parent)
+BrowserPane::BrowserPane(PaneProfile* profile, QWidget* parent)
     : QWebEngineView(parent)
-    , panePage(new PanePage(PaneProfile::current(), this))
-    , filter(new RequestFilter(LocalFiles::of(panePage->profile()), PaneProfile::current()->proxy(), panePage->history(),
-                                 this))
+    , panePage(new PanePage(profile, this))
+    , filter(new RequestFilter(LocalFiles::of(profile), profile->proxy(), panePage->history(), this))
     , note(new QLabel(stoppedNote(), this))
 {
     panePage->setUrlRequestInterceptor(filter);

@@ -7,6 +7,7 @@
 #include <QWebEngineView>
 
 class PanePage;
+class PaneProfile;
 class QLabel;
 class RequestFilter;
 
@@ -24,13 +25,13 @@ public:
         DocumentKept,  // the document again, where it was last seen
     };
 
-    explicit BrowserPane(QWidget* parent = nullptr);
+    // The pane shows its pages in the profile, which outlives it.
+    explicit BrowserPane(PaneProfile* profile, QWidget* parent = nullptr);
     ~BrowserPane() override;
 
     // Readies the browser engine for the pane: its scheme for local files, its proxy, and no WebRTC
     // over UDP at all. The engine takes them only before it starts, so this comes before any of its
-    // classes is made. The pane's pages live in the PaneProfile, which the program holds from before
-    // its first pane.
+    // classes is made.
     static void prepareEngine();
 
     // Starts loading the file and returns at once; a later call replaces whatever is shown. When the

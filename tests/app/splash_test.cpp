@@ -6,6 +6,7 @@
 #include "pagefile.h"
 #include "programfolder.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ TEST(Splash, IsRedOnBlackWithTheDesignedControls)
 {
     ProgramFolder folder;
     std::unique_ptr<EditorWindow> editor;
-    QPointer<frmSplash> splash = new frmSplash(editor, LoadedEditor::make, folder.path());
+    QPointer<frmSplash> splash = new frmSplash(editor, LoadedEditor::maker(testProfile()), folder.path());
     EXPECT_EQ(splash->size(), QSize(7590 / 15, 4710 / 15));
     EXPECT_TRUE(splash->windowFlags() & Qt::SplashScreen);  // no task-bar entry
     EXPECT_FALSE(splash->windowFlags() & Qt::WindowCloseButtonHint);
@@ -75,7 +76,7 @@ TEST(Splash, StandsFixedInTheMiddleOfTheScreenWithoutTitleButtons)
 {
     ProgramFolder folder;
     std::unique_ptr<EditorWindow> editor;
-    QPointer<frmSplash> splash = new frmSplash(editor, LoadedEditor::make, folder.path());
+    QPointer<frmSplash> splash = new frmSplash(editor, LoadedEditor::maker(testProfile()), folder.path());
     ASSERT_TRUE(windowExposed(splash));
     QWindow* window = splash->windowHandle();
     const QSize size(7590 / 15, 4710 / 15);
@@ -123,7 +124,7 @@ TEST(Splash, TheMainWindowIsNeverShownBeforeFiveSecondsOfSplash)
     qApp->installEventFilter(&clock);
     ProgramFolder folder;
     std::unique_ptr<EditorWindow> editor;
-    QPointer<frmSplash> splash = new frmSplash(editor, LoadedEditor::make, folder.path());
+    QPointer<frmSplash> splash = new frmSplash(editor, LoadedEditor::maker(testProfile()), folder.path());
     ASSERT_TRUE(clock.sinceSplash.isValid());
     QSignalSpy gone(splash, &QObject::destroyed);
     EXPECT_TRUE(gone.wait(30000));
@@ -136,7 +137,7 @@ TEST(Splash, LoadsTheMainWindowHiddenAndHandsOverOnceWhenItsTimerFires)
 {
     ProgramFolder folder;
     std::unique_ptr<EditorWindow> editor;
-    QPointer<frmSplash> splash = new frmSplash(editor, LoadedEditor::make, folder.path());
+    QPointer<frmSplash> splash = new frmSplash(editor, LoadedEditor::maker(testProfile()), folder.path());
     EXPECT_TRUE(splash->isVisible());
     EXPECT_EQ(splash->Timer1->interval(), 5000);
     EXPECT_TRUE(splash->Timer1->isActive());

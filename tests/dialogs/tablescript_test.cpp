@@ -6,6 +6,7 @@
 #include "programfolder.h"
 #include "sizablewindow.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ protected:
     }
 
     ProgramFolder folder;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
 };
 
 struct Place {

@@ -8,6 +8,7 @@
 #include "loadededitor.h"
 #include "programfolder.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ bool showsWhole(QComboBox* box, const QString& text)
 // The windows as the program makes them, in the application font current when they are made.
 struct Windows {
     explicit Windows(const ProgramFolder& folder)
-        : form1(std::make_unique<Form1>(folder.path()))
+        : form1(std::make_unique<Form1>(folder.path(), testProfile()))
         , form2(std::make_unique<Form2>(nullptr, nullptr))
         , form4(std::make_unique<Form4>(nullptr, nullptr))
         , find(std::make_unique<frmFind>(nullptr))
@@ -222,7 +223,7 @@ TEST_F(FontChoiceTest, TheSplashKeepsItsOwnFonts)
 {
     QApplication::setFont(chosenFor(QFont(QStringLiteral("DejaVu Sans"), 11)));
     std::unique_ptr<EditorWindow> mainWindow;
-    auto* splash = new frmSplash(mainWindow, LoadedEditor::make, folder.path());
+    auto* splash = new frmSplash(mainWindow, LoadedEditor::maker(testProfile()), folder.path());
     splash->Timer1->stop();
     EXPECT_EQ(splash->lblProductName->font().family(), QStringLiteral("Arial"));
     EXPECT_DOUBLE_EQ(splash->lblProductName->font().pointSizeF(), 32.25);

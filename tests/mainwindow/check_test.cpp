@@ -5,6 +5,7 @@
 #include "programfolder.h"
 #include "testfiles.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ protected:
     }
 
     ProgramFolder folder;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
 };
 
 TEST_F(PageCheckWindowTest, F7ListsTheFindingsAndReturnAndF8TakeTheCaretToThem)

@@ -6,6 +6,7 @@
 #include "linedialog.h"
 #include "programfolder.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ protected:
     }
 
     ProgramFolder folder;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
 };
 
 QString numberedLines(int count)

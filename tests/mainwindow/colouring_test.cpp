@@ -8,6 +8,7 @@
 #include "programfolder.h"
 #include "scriptedperson.h"
 #include "testfiles.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ protected:
     }
 
     ProgramFolder folder;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
     std::vector<CodeBox*> boxes;
 };
 

@@ -6,6 +6,7 @@
 #include "scriptedperson.h"
 #include "testfiles.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ protected:
     const QString standIn = pages.path() + QStringLiteral("/browser");
     const QString record = pages.path() + QStringLiteral("/given");
     ProgramFolder folder;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
     ScriptedPerson person{form};
 };
 

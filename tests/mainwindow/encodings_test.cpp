@@ -11,6 +11,7 @@
 #include "programfolder.h"
 #include "rawbytes.h"
 #include "testfiles.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ protected:
 
     ProgramFolder folder;
     QTemporaryDir pages;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
     std::deque<QString> answers;
     std::vector<MessageBox::Message> messages;
     MessageBox::Answer answer = MessageBox::Answer::Ok;

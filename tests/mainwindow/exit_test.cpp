@@ -2,6 +2,7 @@
 #include "form2.h"
 #include "form4.h"
 #include "programfolder.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(Exit, EndsTheProgramAndClosesOpenDialogs)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         ProgramFolder folder;
-        Form1 form(folder.path());
+        Form1 form(folder.path(), testProfile());
         form.show();
         form.CmdTable->click();
         form.CmdScript->click();

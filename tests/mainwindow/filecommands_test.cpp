@@ -9,6 +9,7 @@
 #include "scriptedperson.h"
 #include "testfiles.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +140,7 @@ public:
     QTemporaryDir pages;
     QTemporaryDir lockedDataHome;
     const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
     ScriptedPerson person{form};
 };
 
@@ -548,7 +549,7 @@ TEST(FileCommands, TheRealDialogStartsOpenOnTheLastNameAndEverySaveOnNone)
     const QString first = pages.filePath(QStringLiteral("first.htm"));
     const QString other = pages.filePath(QStringLiteral("other.htm"));
     put(other, "<HTML><TITLE>Other</TITLE></HTML>");
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
     ScriptedPerson person;
     form.CmdNew->click();
 

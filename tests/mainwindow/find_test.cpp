@@ -8,6 +8,7 @@
 #include "messagebox.h"
 #include "programfolder.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ protected:
     }
 
     ProgramFolder folder;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
     QString page;
     std::vector<QString> messages;
 };

@@ -6,6 +6,7 @@
 #include "pagescript.h"
 #include "programfolder.h"
 #include "testfiles.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +115,7 @@ protected:
     QVariant inPane(const char* script) { return evaluate(form.Wbrtest->page(), QString::fromLatin1(script)); }
 
     ProgramFolder folder;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
     QTemporaryDir pages;
     int shown = 0;
 };
@@ -132,7 +133,7 @@ TEST_F(Focus, TabVisitsEveryControlOfTheMainWindowInItsOrderAndComesRound)
 
 TEST_F(Focus, TheHiddenCodeBoxIsPassedOver)
 {
-    Form1 started{folder.path()};
+    Form1 started{folder.path(), testProfile()};
     started.show();
     ASSERT_TRUE(windowActive(&started));
     started.CmdNew->setFocus(Qt::OtherFocusReason);

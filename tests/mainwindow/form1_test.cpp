@@ -5,6 +5,7 @@
 #include "programfolder.h"
 #include "sizablewindow.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ QString captionOf(QWidget* w)
 class Form1Test : public testing::Test {
 protected:
     ProgramFolder folder;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "scriptedperson.h"
 #include "testfiles.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ protected:
 
     ProgramFolder folder;
     Pages pages;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
     ScriptedPerson person{form};
 };
 
@@ -112,7 +113,7 @@ TEST(CommandLinePages, TheFirstOpensAfterTheHandOverAndTheOthersAreNamedInOneMes
     const QString second = pages.page(QStringLiteral("second.htm"), secondPage);
     const QString missing = QDir(QFileInfo(first).path()).filePath(QStringLiteral("missing.htm"));
     std::unique_ptr<EditorWindow> mainWindow;
-    QPointer<frmSplash> splash = new frmSplash(mainWindow, LoadedEditor::make, folder.path(), {first, second, missing});
+    QPointer<frmSplash> splash = new frmSplash(mainWindow, LoadedEditor::maker(testProfile()), folder.path(), {first, second, missing});
     // The hand-over waits for the test, which fires the splash's timer itself.
     splash->Timer1->stop();
     ASSERT_TRUE(waitFor([&] { return mainWindow != nullptr; }, 30000));
@@ -145,7 +146,7 @@ TEST(CommandLinePages, APageOverTheSizeLimitGetsTheSizeMessageAndChangesNothing)
     Pages pages;
     const QString large = pages.page(QStringLiteral("large.htm"), QByteArray(50001, 'x'));
     std::unique_ptr<EditorWindow> mainWindow;
-    QPointer<frmSplash> splash = new frmSplash(mainWindow, LoadedEditor::make, folder.path(), {large});
+    QPointer<frmSplash> splash = new frmSplash(mainWindow, LoadedEditor::maker(testProfile()), folder.path(), {large});
     // The hand-over, without the rest of the five seconds.
     splash->Timer1->stop();
     ASSERT_TRUE(waitFor([&] { return mainWindow != nullptr; }, 30000));

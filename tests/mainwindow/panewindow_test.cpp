@@ -10,6 +10,7 @@
 #include "scriptedperson.h"
 #include "testfiles.h"
 #include "testsite.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ public:
     }
 
     ProgramFolder folder;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
     ScriptedPerson person{form};
 };
 

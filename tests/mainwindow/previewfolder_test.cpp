@@ -6,6 +6,7 @@
 #include "scriptedperson.h"
 #include "testfiles.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ protected:
         savedDataHome = qgetenv("XDG_DATA_HOME");
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath("share")));
         ASSERT_TRUE(QFile::setPermissions(folder.path(), readOnlyFolder));
-        form.emplace(folder.path());
+        form.emplace(folder.path(), testProfile());
         person.emplace(*form);
     }
 

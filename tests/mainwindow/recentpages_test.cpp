@@ -3,6 +3,7 @@
 #include "scriptedperson.h"
 #include "testfiles.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ TEST(RecentPages, TheDialogsOfferThePagesOpenedAndSavedInAnEarlierRunNewestFirst
     const QString saved = pages.path() + QStringLiteral("/saved.htm");
     const QString other = pages.page(QStringLiteral("other.htm"), "<P>other</P>");
     {
-        Form1 first{folder.path()};
+        Form1 first{folder.path(), testProfile()};
         ScriptedPerson person{first};
         person.answers = {other, opened, saved};
         first.CmdOpen->click();
@@ -36,7 +37,7 @@ TEST(RecentPages, TheDialogsOfferThePagesOpenedAndSavedInAnEarlierRunNewestFirst
     }
 
     ASSERT_TRUE(QFile::remove(other));
-    Form1 second{folder.path()};
+    Form1 second{folder.path(), testProfile()};
     ScriptedPerson person{second};
     person.answers = {std::nullopt, std::nullopt};
     second.CmdOpen->click();

@@ -7,6 +7,7 @@
 #include "spellingmarks.h"
 #include "testfiles.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ protected:
     }
 
     ProgramFolder folder;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
     ScriptedPerson person{form};
 };
 
@@ -188,7 +189,7 @@ TEST_F(SpellingWindow, AnAddedWordStaysRightInLaterRunsAndAnIgnoredOneOnlyInThis
     EXPECT_EQ(markedWords(form.Txthtml), QStringList{"Brindlecot"});
 
     // The next run.
-    Form1 next{folder.path()};
+    Form1 next{folder.path(), testProfile()};
     next.show();
     next.CmdNew->click();
     write(next.Txthtml, page);

@@ -3,6 +3,7 @@
 #include "module1.h"
 #include "programfolder.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ protected:
     void select(unsigned long from, long to) { form.Txthtml->SendScintilla(QsciScintillaBase::SCI_SETSEL, from, to); }
 
     ProgramFolder folder;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
 };
 
 struct TagCase {

@@ -10,6 +10,7 @@
 #include "programfolder.h"
 #include "testfiles.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ protected:
     ProgramFolder folder;
     QTemporaryDir pages;
     QString page;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
     std::vector<QString> messages;
 };
 

@@ -2,6 +2,7 @@
 #include "pagefile.h"
 #include "paneprofile.h"
 #include "programfolder.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ bool navigateAndWait(BrowserPane& pane, const QString& path)
 TEST(BrowserPane, LoadsTheStartPageFromAPlainPath)
 {
     ProgramFolder folder;
-    BrowserPane pane;
+    BrowserPane pane{testProfile()};
     pane.resize(665, 225);
     pane.show();
     const QString start = PageFile::startPagePath(folder.path());
@@ -42,7 +43,7 @@ TEST(BrowserPane, ShowsPagesWithoutACharsetAsWindows1252)
     page.write("<HTML><TITLE>\x80 \x93quoted\x94 caf\xE9</TITLE><BODY></BODY></HTML>\r\n");
     page.close();
 
-    BrowserPane pane;
+    BrowserPane pane{testProfile()};
     ASSERT_TRUE(navigateAndWait(pane, page.fileName()));
     EXPECT_EQ(pane.title(), QString::fromUtf8("€ “quoted” café"));
 }
@@ -50,7 +51,7 @@ TEST(BrowserPane, ShowsPagesWithoutACharsetAsWindows1252)
 TEST(BrowserPane, ALaterNavigateReplacesThePage)
 {
     ProgramFolder folder;
-    BrowserPane pane;
+    BrowserPane pane{testProfile()};
     ASSERT_TRUE(navigateAndWait(pane, PageFile::startPagePath(folder.path())));
     ASSERT_TRUE(navigateAndWait(pane, PageFile::tutorialPagePath(folder.path())));
     EXPECT_EQ(pane.title(), QStringLiteral("Ostrakite Tutorial"));
@@ -64,10 +65,10 @@ TEST(BrowserPane, ShowsPagesInTheProgramsOwnProfileWithItsCharsetWhicheverPaneCa
     page.write("<HTML><TITLE>za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87</TITLE><BODY></BODY></HTML>\r\n");
     page.close();
 
-    BrowserPane first;
-    BrowserPane last;
+    BrowserPane first{testProfile()};
+    BrowserPane last{testProfile()};
     for (BrowserPane* pane : {&first, &last}) {
-        EXPECT_EQ(pane->page()->profile(), PaneProfile::current());
+        EXPECT_EQ(pane->page()->profile(), testProfile());
         EXPECT_NE(pane->page()->profile(), QWebEngineProfile::defaultProfile());
     }
     // A page that declares nothing is read as the program reads it, in both panes.

@@ -4,6 +4,7 @@
 #include "programfolder.h"
 #include "shownpane.h"
 #include "webserver.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -630,7 +631,7 @@ const connect = (Peer, servers) => new Promise((resolve, reject) => {
   later(3000).then(() => resolve('connected')); });
 )js";
 
-    PaneProxy* proxy = PaneProfile::current()->proxy();
+    PaneProxy* proxy = testProfile()->proxy();
     WebServer web;
     WebServer home;
     WebServer relay;
@@ -705,7 +706,7 @@ read('webrtc', connect(window.RTCPeerConnection));
 read('webrtc on the web', connect(window.RTCPeerConnection,
   [{urls: 'turn:turn.example:%publicrelay%?transport=tcp', username: 'u', credential: 'c'}]));
 )js");
-    QWebEnginePage bare(PaneProfile::current());
+    QWebEnginePage bare(testProfile());
     QSignalSpy finished(&bare, &QWebEnginePage::loadFinished);
     bare.load(page);
     ASSERT_TRUE(finished.wait(30000) && finished.last().first().toBool());

@@ -1,6 +1,7 @@
 #include "browserpane.h"
 #include "pagescript.h"
 #include "testsite.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ protected:
     }
 
     TestSite site;
-    BrowserPane pane;
+    BrowserPane pane{testProfile()};
     QMenu* menu = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "browserpane.h"
 #include "pagescript.h"
 #include "testsite.h"
+#include "windowtests.h"
 
 #include <QColor>
 #include <QDesktopServices>
@@ -58,7 +59,7 @@ public:
                                            << ", not in " << colour.name().toStdString();
     }
 
-    BrowserPane pane;
+    BrowserPane pane{testProfile()};
 };
 
 // A page text with its %-names filled in.

@@ -5,6 +5,7 @@
 #include "rawbytes.h"
 #include "scriptedperson.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ protected:
     }
 
     ProgramFolder folder;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
     ScriptedPerson person{form};
 };
 

@@ -16,6 +16,7 @@
 #include "scriptedperson.h"
 #include "testfiles.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ public:
     RecoveryFolderRemoved removed;
     ProgramFolder folder;
     Pages pages;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
     ScriptedPerson person{form};
 };
 
@@ -239,7 +240,7 @@ TEST(RecoveryKeeper, TheNoteThatTheCopyCannotBeKeptTakesNoKeyTypedIntoThePage)
         // window that has the focus.
         RecoveryFolderRemoved removed;
         ProgramFolder folder;
-        Form1 form{folder.path()};
+        Form1 form{folder.path(), testProfile()};
         form.Recovery->setDelay(50ms);
         form.show();
         ASSERT_TRUE(windowActive(&form));

@@ -14,6 +14,7 @@
 #include "scriptedperson.h"
 #include "testfiles.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ using namespace std::chrono_literals;
 class Start {
 public:
     explicit Start(const QStringList& pages = {})
-        : splash(new frmSplash(mainWindow, LoadedEditor::make, folder.path(), pages))
+        : splash(new frmSplash(mainWindow, LoadedEditor::maker(testProfile()), folder.path(), pages))
     {
         EXPECT_TRUE(waitFor([&] { return mainWindow != nullptr; }, 10000));
         form = qobject_cast<Form1*>(mainWindow->window());

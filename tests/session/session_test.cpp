@@ -20,6 +20,7 @@
 #include "scriptedperson.h"
 #include "testfiles.h"
 #include "waiting.h"
+#include "windowtests.h"
 
 #include <gtest/gtest.h>
 
@@ -832,7 +833,7 @@ private:
     std::mt19937_64 random;
     ProgramFolder folder;
     QTemporaryDir pages;
-    Form1 form{folder.path()};
+    Form1 form{folder.path(), testProfile()};
     ScriptedPerson person{form};
     Model model;
     std::optional<FileDialog::Request> expectedDialog;

@@ -15,6 +15,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<PaneProfile> profile;
+
+}  // namespace
+
+PaneProfile* testProfile()
+{
+    if (!profile)
+        profile = std::make_unique<PaneProfile>(PageBytes::charsetName);
+    return profile.get();
+}
 
 int runWindowTests(int argc, char** argv)
 {
@@ -33,12 +47,14 @@ int runWindowTests(int argc, char** argv)
     BrowserPane::prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const PaneProfile::Holder profile(PageBytes::charsetName);
     testing::InitGoogleTest(&argc, argv);
     // Offscreen, a real dialog that nothing answers waits for ever: the test that meets one fails
     // at once instead, and the program goes on as after a cancel.
     Unattended::setHandler([](const QString& question) {
         ADD_FAILURE() << "a modal question nothing was arranged to answer: " << question.toStdString();
     });
-    return testResult(RUN_ALL_TESTS());
+    const int result = RUN_ALL_TESTS();
+    // No page outlives the profile, and the profile goes before the application.
+    profile.reset();
+    return testResult(result);
 }
