@@ -2,12 +2,12 @@
 
 #include "encodinglabels.h"
 #include "encodingprescan.h"
+#include "pagebytes.h"
 #include "pagecodec.h"
 #include "rawbytes.h"
 #include "textplaces.h"
 
 #include <QCoreApplication>
-#include <QStringDecoder>
 
 namespace CharsetFindings {
 
@@ -62,19 +62,6 @@ bool hasRawBytes(QStringView text)
     return false;
 }
 
-// Bytes that read as UTF-8 and hold a character beyond ASCII: a page written in UTF-8.
-bool isUtf8BeyondAscii(const QByteArray& bytes)
-{
-    bool beyondAscii = false;
-    for (const char byte : bytes)
-        beyondAscii = beyondAscii || static_cast<unsigned char>(byte) >= 0x80;
-    if (!beyondAscii)
-        return false;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    return !utf8.hasError();
-}
-
 QString tr(const char* text)
 {
     return QCoreApplication::translate("PageCheck", text);
@@ -91,7 +78,7 @@ std::optional<QString> writtenInOtherThan(const QString& declared, QStringView t
     }
     if (declared == QLatin1String("UTF-8"))
         return hasRawBytes(text) ? std::optional(tr("an encoding other than UTF-8 (its bytes are not UTF-8)")) : std::nullopt;
-    if (EncodingLabels::isSupported(declared) && isUtf8BeyondAscii(PageCodec(declared).encode(text)))
+    if (EncodingLabels::isSupported(declared) && PageBytes::isUtf8BeyondAscii(PageCodec(declared).encode(text)))
         return QStringLiteral("UTF-8");
     return std::nullopt;
 }

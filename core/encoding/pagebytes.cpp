@@ -31,11 +31,6 @@ QByteArrayView byteOrderMarkOf(const QString& encoding)
     return {};
 }
 
-bool isUtf8BeyondAscii(QByteArrayView bytes)
-{
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }) && bytes.isValidUtf8();
-}
-
 // The encoding a declaration in the first bytes makes a browser read them in. One that no
 // converter here knows is read as windows-1252, as the browser pane reads it, and every byte is
 // kept as it is.
@@ -62,6 +57,11 @@ qsizetype prescanLength(QStringView text)
 }
 
 }  // namespace
+
+bool isUtf8BeyondAscii(QByteArrayView bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }) && bytes.isValidUtf8();
+}
 
 PageEncoding encodingOf(QByteArrayView bytes)
 {

@@ -17,6 +17,10 @@ struct Page {
     PageEncoding encoding;
 };
 
+// Whether the bytes read as UTF-8 and hold a character beyond ASCII: then they are UTF-8, whatever
+// they declare.
+bool isUtf8BeyondAscii(QByteArrayView bytes);
+
 // The page's encoding is found as a browser finds it: a byte-order mark first, then a
 // declaration in the first 1024 bytes (EncodingPrescan). A page with neither is UTF-8 when its
 // bytes are valid UTF-8 holding at least one character beyond ASCII, else in the encoding its
