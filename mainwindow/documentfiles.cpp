@@ -107,12 +107,16 @@ bool DocumentFiles::saveAs()
     return path && write(*path);
 }
 
-std::optional<QString> DocumentFiles::writePreview()
+std::optional<QString> DocumentFiles::writePreview(Telling telling)
 {
     const QString preview = PageFile::previewCopyTarget(applicationFolder);
     const QString text = box->wholeText();
     if (const auto failure = PageFile::write(preview, text, PageBytes::encodingToWrite(text, document.encoding()))) {
-        messages->reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
+        const QString what = tr("The preview copy %1 could not be written.");
+        if (telling == Telling::Note)
+            messages->note(what.arg(QDir::toNativeSeparators(preview)) + QStringLiteral("\n\n") + failure->reason);
+        else
+            messages->reportFailure(what, preview, failure->reason);
         return std::nullopt;
     }
     return preview;

@@ -36,8 +36,11 @@ public:
     bool save();
     // Always through the save dialog; true when written.
     bool saveAs();
+    // How a preview copy that cannot be written is told: in a message box, after a command the
+    // person gave, or in a note that takes no keys, while the person may be typing.
+    enum class Telling { Box, Note };
     // The box's text as the preview copy; its path, or none when the person has been told it failed.
-    std::optional<QString> writePreview();
+    std::optional<QString> writePreview(Telling telling);
 
 signals:
     // The document is another, or has another name: the caption follows it.

@@ -270,15 +270,23 @@ void Form1::Cmdviewsave_Click()
 
 void Form1::cmdviewnosave_Click()
 {
-    if (const std::optional<QString> preview = files->writePreview())
+    if (const std::optional<QString> preview = files->writePreview(DocumentFiles::Telling::Box))
         Wbrtest->Navigate(*preview, documentPlace(), page.path().value_or(QString()));
+}
+
+bool Form1::showWhileTyping()
+{
+    const std::optional<QString> preview = files->writePreview(DocumentFiles::Telling::Note);
+    if (preview)
+        Wbrtest->Navigate(*preview, documentPlace(), page.path().value_or(QString()));
+    return preview.has_value();
 }
 
 void Form1::showInDesktopBrowser()
 {
     // An untitled page has no file of its own: the browser gets the copy the pane shows.
     if (!page.path()) {
-        if (const std::optional<QString> preview = files->writePreview())
+        if (const std::optional<QString> preview = files->writePreview(DocumentFiles::Telling::Box))
             browser->show(*preview);
     } else if (files->mayDiscard()) {
         browser->show(*page.path());

@@ -117,6 +117,11 @@ public slots:
     // so, or an untitled page's preview copy.
     void showInDesktopBrowser();
 
+    // What live preview shows as the person types: the box's text as View Below Without Saving
+    // Changes shows it, but a preview copy that cannot be written is told in a note that takes no
+    // key meant for the page. False when it could not be written.
+    bool showWhileTyping();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool focusNextPrevChild(bool next) override;

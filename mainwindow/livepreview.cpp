@@ -3,7 +3,6 @@
 #include "browserpane.h"
 #include "codebox.h"
 #include "form1.h"
-#include "messagebox.h"
 
 #include <QPushButton>
 #include <QShortcut>
@@ -62,14 +61,12 @@ void LivePreview::showNow()
 {
     if (!on)
         return;
-    // A preview copy that cannot be written is reported once, not at every pause in the typing:
+    // A preview copy that cannot be written is told once, not at every pause in the typing:
     // live preview turns itself off.
-    const auto failed = connect(window->MsgBox, &MessageBox::shown, this, [this] {
+    if (!window->showWhileTyping()) {
         on = false;
         pause.stop();
         loadWait.stop();
-    });
-    window->cmdviewnosave_Click();
-    disconnect(failed);
+    }
     loading = on;
 }

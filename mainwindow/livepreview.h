@@ -10,7 +10,7 @@ class Form1;
 // last change as View Below Without Saving Changes does, through the preview copy and never the
 // page's own file, where the page was scrolled to. Off at start; Ctrl+F5 turns it on and off
 // wherever the focus is in the window, and F5's tooltip says so. When the preview copy cannot be
-// written, it says so once and turns itself off.
+// written, it says so once, in a note that takes no key meant for the page, and turns itself off.
 //
 // Keys never wait for the pane: the pane loads on its own processes, and while it is still loading
 // the text shown before, the next showing waits for that load to finish (a page whose scripts run

@@ -15,7 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -160,6 +163,66 @@ TEST_F(TypingTest, APreviewCopyThatCannotBeWrittenIsReportedOnceAndTurnsItOff)
     QFile::setPermissions(lockedDataHome.path(), readOnly | QFile::WriteOwner);
     qputenv("XDG_DATA_HOME", dataHome);
     messages.clear();
+}
+
+// The failure once came up as a modal box while the person typed: the keys typed then went into
+// it, and a blank or Return closed it unread.
+TEST_F(TypingTest, APreviewCopyThatCannotBeWrittenWhileTypingIsToldInANoteThatTakesNoKey)
+{
+    // The real message boxes, and keys that go where the window system sends them: to the window
+    // that has the focus.
+    form.MsgBox->setResponder({});
+    auto* live = form.findChild<LivePreview*>();
+    form.Txthtml->replaceWholeText(QString());
+    toggle();
+    ASSERT_TRUE(shownSoon(preview()));
+    QString typed;
+    const auto typeKey = [&](char key) {
+        QTest::keyClick(QGuiApplication::focusWindow(), key);
+        // A new page's Enter types its CR LF.
+        typed += key == '\r' ? QStringLiteral("\r\n") : QString(QLatin1Char(key));
+        pause(2 * LivePreview::pauseMs);
+    };
+    for (const char key : QByteArray("<P>shown"))
+        typeKey(key);
+    ASSERT_TRUE(paneHolds("<p>shown"));
+    // A folder in the copy's place, which no one can replace with a file.
+    ASSERT_TRUE(QFile::remove(preview()));
+    ASSERT_TRUE(QDir().mkdir(preview()));
+    const auto notes = [&] { return form.findChildren<QWidget*>(QStringLiteral("Note")); };
+    for (int key = 0; key < 100 && notes().empty(); ++key)
+        typeKey(char('a' + key % 26));
+    ASSERT_EQ(notes().size(), 1) << "the note never came";
+    QWidget* note = notes().front();
+    EXPECT_TRUE(note->isVisible());
+    const QString told = note->findChild<QLabel*>()->text();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("The preview copy %1 could not be written.")
+                                    .arg(QDir::toNativeSeparators(preview()))))
+        << told.toStdString();
+    EXPECT_FALSE(live->isOn());
+    // A blank and Return typed as it appears go into the page as well, and leave it up; it is
+    // told once, not at every pause.
+    for (const char key : QByteArray("  \r\rtyped on"))
+        typeKey(key);
+    EXPECT_EQ(notes().size(), 1);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form.Txthtml);
+    EXPECT_EQ(QGuiApplication::focusWindow(), form.windowHandle());
+    EXPECT_EQ(form.Txthtml->wholeText(), typed);
+    QTest::mouseClick(note->findChild<QPushButton*>(), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return notes().empty(); }));
+    EXPECT_EQ(QApplication::focusWidget(), form.Txthtml);
+
+    // View Below Without Saving Changes, a command the person gives, says it in its message box.
+    std::vector<QString> boxes;
+    form.MsgBox->setResponder([&](const MessageBox::Message& message) {
+        boxes.push_back(message.text);
+        return true;
+    });
+    form.cmdviewnosave->click();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes.front().startsWith(QStringLiteral("The preview copy ")));
+    EXPECT_TRUE(notes().empty());
 }
 
 TEST_F(TypingTest, KeysInQuickSuccessionAreShownOnceAfterTheLast)
