@@ -821,12 +821,15 @@ private:
         }
 
         // The pane is told at once; it takes the new address up a little later, so only now and
-        // then is it waited for.
+        // then is it waited for. The engine's processes may be starved for many seconds on a busy
+        // machine, and a renderer taken as hung is started again before the page comes: the bound
+        // is for a pane that never shows it, not for a slow one.
         const QUrl expected = QUrl::fromLocalFile(model.shown);
         EXPECT_EQ(PageAddress::toFileUrl(form.Wbrtest->page()->requestedUrl()), expected);
         if (settle) {
-            EXPECT_TRUE(waitFor([&] { return form.Wbrtest->url() == expected; }, 10000))
-                << "the pane shows " << form.Wbrtest->url().toString().toStdString();
+            EXPECT_TRUE(waitFor([&] { return form.Wbrtest->url() == expected; }, 60000))
+                << "the pane shows " << form.Wbrtest->url().toString().toStdString()
+                << (form.Wbrtest->page()->isLoading() ? ", still loading" : ", not loading");
         }
     }
 
