@@ -59,9 +59,10 @@ std::optional<QString> DocumentFiles::open(const QString& path)
         messages->reportFailure(tr("The file %1 could not be opened."), path, read.failure.reason);
         return std::nullopt;
     }
-    // The preview copy is written first, so that a failure leaves the window as it was.
+    // The preview copy is written first, so that a failure leaves the window as it was. It is the
+    // file's own bytes: the text just decoded from them would encode back to the same.
     const QString preview = PageFile::previewCopyTarget(applicationFolder);
-    if (const auto failure = PageFile::write(preview, read.text, read.encoding)) {
+    if (const auto failure = PageFile::writeBytes(preview, read.bytes)) {
         messages->reportFailure(tr("The preview copy %1 could not be written."), preview, failure->reason);
         return std::nullopt;
     }

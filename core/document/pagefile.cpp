@@ -13,12 +13,12 @@ namespace {
 
 ReadResult failed(const QString& path, const QString& reason)
 {
-    return {ReadResult::Status::Failed, {}, {}, {path, reason}};
+    return {ReadResult::Status::Failed, {}, {}, {path, reason}, {}};
 }
 
 ReadResult tooLarge()
 {
-    return {ReadResult::Status::TooLarge, {}, {}, {}};
+    return {ReadResult::Status::TooLarge, {}, {}, {}, {}};
 }
 
 QString inFolder(const QString& folder, const QString& name)
@@ -84,7 +84,7 @@ ReadResult read(const QString& path, qint64 limit)
     if (bytes.size() > limit)
         return tooLarge();
     PageBytes::Page page = PageBytes::decode(bytes);
-    return {ReadResult::Status::Read, std::move(page.text), page.encoding, {}};
+    return {ReadResult::Status::Read, std::move(page.text), page.encoding, {}, std::move(bytes)};
 }
 
 std::optional<Failure> write(const QString& path, const QString& text, const PageEncoding& encoding)

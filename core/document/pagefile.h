@@ -25,6 +25,7 @@ struct ReadResult {
     QString text;           // the whole file, when read
     PageEncoding encoding;  // how it was stored, when read
     Failure failure;        // when failed
+    QByteArray bytes;       // the file as it was read, which text and encoding give back
 };
 
 // The whole file as text, in the encoding a browser finds for it (PageBytes::decode). A file over

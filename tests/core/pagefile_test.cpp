@@ -33,6 +33,7 @@ TEST_F(PageFileTest, EveryByteReadsInAndWritesBackUnchanged)
     ASSERT_EQ(read.status, PageFile::ReadResult::Status::Read);
     EXPECT_EQ(read.text.size(), 256);
     EXPECT_EQ(read.text[0], QChar(0));  // a NUL character survives
+    EXPECT_EQ(read.bytes, fixture);
     ASSERT_EQ(PageFile::write(path("copy.htm"), read.text, read.encoding), std::nullopt);
     EXPECT_EQ(contents(path("copy.htm")), fixture);
 }
@@ -132,6 +133,7 @@ TEST_F(PageFileTest, APageIsReadAndWrittenInItsOwnEncoding)
     const auto read = PageFile::read(path("utf8.htm"));
     ASSERT_EQ(read.status, PageFile::ReadResult::Status::Read);
     EXPECT_EQ(read.encoding.toText(), QStringLiteral("UTF-8 BOM LF"));
+    EXPECT_EQ(read.bytes, bytes);
     EXPECT_TRUE(read.text.startsWith(QString::fromUtf8("<meta charset=\"utf-8\">\nzażółć ")));
     ASSERT_EQ(PageFile::write(path("copy.htm"), read.text, read.encoding), std::nullopt);
     EXPECT_EQ(contents(path("copy.htm")), bytes);
