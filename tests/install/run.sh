@@ -26,9 +26,11 @@ echo "Package: $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # The browser engine's helper process is not linked, yet nothing is shown without it; nor are the
-# narrow fonts that the windows fall back to. HTML Tidy's library, which the page check links, and
-# uchardet's, which recognises undeclared encodings, are named as every linked library is.
-for needed in libqt6webenginecore6-bin libqt6webenginewidgets6 libqscintilla2-qt6-15 libtidy5deb1 libuchardet0 fonts-liberation fonts-dejavu-extra; do
+# narrow fonts that the windows fall back to, the DTDs that the page check validates against, or the
+# desktop's browser opener. Gumbo's and OpenSP's libraries, which the page check links, Hunspell's,
+# which checks spelling, and uchardet's, which recognises undeclared encodings, are named as every
+# linked library is.
+for needed in libqt6webenginecore6-bin libqt6webenginewidgets6 libqscintilla2-qt6-15 libgumbo1 libosp5 libhunspell-1.7-0 libuchardet0 w3c-sgml-lib xdg-utils fonts-liberation fonts-dejavu-extra; do
   grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "the package does not depend on $needed"
 done
 
@@ -74,11 +76,16 @@ if [ -n "$root" ]; then
 fi
 
 # The program loads the editor's library from its own folder once the splash shows; without it,
-# it says so and ends with status 1 rather than showing a splash that never hands over.
+# it says so on standard error and in a message box, which is answered here, and ends with status 1
+# rather than showing a splash that never hands over.
 broken=$scratch/without-library
 mkdir "$broken"
 cp "$program_folder"/ostrakite "$program_folder"/*.htm "$program_folder"/*.png "$broken/"
-said=$(HOME=$scratch QT_QPA_PLATFORM=xcb timeout 60 xvfb-run -a "$broken/ostrakite" 2>&1) && status=0 || status=$?
+said=$(HOME=$scratch QT_QPA_PLATFORM=xcb timeout 60 xvfb-run -a bash -c '
+  "$1" & program=$!
+  box=$(xdotool search --sync --onlyvisible --name "^Ostrakite$" | head -n 1)
+  xdotool windowfocus --sync "$box" key Return
+  wait "$program"' _ "$broken/ostrakite" 2>&1) && status=0 || status=$?
 [ "$status" -eq 1 ] || fail "without its library the program ended with status $status"
 grep -q "^ostrakite: .*libostrakite-editor" <<<"$said" || fail "without its library the program said: $said"
 
