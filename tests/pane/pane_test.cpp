@@ -482,9 +482,10 @@ TEST_P(PaneNeverLocked, ByAPageThatLoopsAsItIsLeft)
     ASSERT_TRUE(clickElement(&shown.pane, QStringLiteral("b")));
     ASSERT_TRUE(waitUntil(shown.page(), QStringLiteral("navigator.userActivation.hasBeenActive")));
 
-    // The file shows at the first time of asking.
+    // The file shows at the first time of asking; the engine may hold back a page that navigates
+    // every few milliseconds for a while before it lets the program's navigation through.
     shown.pane.Navigate(PageFile::tutorialPagePath(folder.path()));
-    EXPECT_TRUE(waitFor([&] { return shown.pane.title() == QStringLiteral("Ostrakite Tutorial") && !shown.page()->isLoading(); }, 3000))
+    EXPECT_TRUE(waitFor([&] { return shown.pane.title() == QStringLiteral("Ostrakite Tutorial") && !shown.page()->isLoading(); }, 10000))
         << GetParam().what;
     EXPECT_EQ(answerer.answered(), 0) << GetParam().what;
 }
