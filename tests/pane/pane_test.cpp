@@ -1,4 +1,5 @@
 #include "dialoganswerer.h"
+#include "nofreedescriptors.h"
 #include "pagefile.h"
 #include "pagescript.h"
 #include "programfolder.h"
@@ -23,9 +24,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
 
@@ -195,16 +193,12 @@ TEST(PaneShowsALocalPage, WithoutItsPicturesWhenTheDisplayServerCannotListen)
     // The engine is up before the descriptors run short for the next pane's display server.
     ShownPane first;
     ASSERT_TRUE(first.show(site.path("a.htm")));
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    const int lowestFree = dup(0);
-    ASSERT_GE(lowestFree, 0);
-    close(lowestFree);
-    rlimit tight = saved;
-    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
-    auto shown = std::make_unique<ShownPane>();
-    setrlimit(RLIMIT_NOFILE, &saved);
+    std::unique_ptr<ShownPane> shown;
+    {
+        const NoFreeDescriptors none;
+        ASSERT_TRUE(none.squeezed);
+        shown = std::make_unique<ShownPane>();
+    }
     ASSERT_TRUE(shown->show(site.path("a.htm")));
     EXPECT_EQ(shown->text(QStringLiteral("text")), QStringLiteral("shown"));
     EXPECT_EQ(evaluate(shown->page(), QStringLiteral("document.getElementById('picture').naturalWidth")).toInt(), 0);

@@ -1,3 +1,4 @@
+#include "nofreedescriptors.h"
 #include "resourceserver.h"
 #include "testsite.h"
 #include "waiting.h"
@@ -9,8 +10,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 
-#include <sys/resource.h>
-#include <unistd.h>
+#include <memory>
 
 namespace {
 
@@ -208,24 +208,17 @@ TEST(ResourceServer, SaysOnceThatItCannotListenAndGivesOutNoAddress)
         if (message.contains(QStringLiteral("display server")))
             told << message;
     });
-    // No descriptor is left for a socket.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
-    const int lowestFree = dup(0);
-    ASSERT_GE(lowestFree, 0);
-    close(lowestFree);
-    rlimit tight = saved;
-    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
     {
+        // No descriptor is left for a socket.
+        auto none = std::make_unique<NoFreeDescriptors>();
+        ASSERT_TRUE(none->squeezed);
         ResourceServer first;
         ResourceServer second;
-        setrlimit(RLIMIT_NOFILE, &saved);
+        none.reset();
         EXPECT_EQ(first.port(), 0);
         EXPECT_TRUE(first.newAddress(QStringLiteral("/site/logo.png")).isEmpty());
         EXPECT_TRUE(first.newRemoteAddress(QUrl(QStringLiteral("http://10.0.0.1/logo.png"))).isEmpty());
     }
-    setrlimit(RLIMIT_NOFILE, &saved);
     qInstallMessageHandler(before);
     EXPECT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
 }
